@@ -1,0 +1,132 @@
+#include "parser/document.hpp"
+
+#include <iterator>
+#include <utility>
+
+namespace lorvane::parser {
+namespace {
+
+// Set while a NodeList copy constructor walks a subtree itself: the nested NodeList copy
+// constructors that the memberwise copy of each node runs then leave their list empty,
+// and the walk fills it from its work list instead of recursing.
+thread_local bool copying_shallow = false;
+
+class ShallowCopyScope {
+ public:
+  ShallowCopyScope() { copying_shallow = true; }
+  ~ShallowCopyScope() { copying_shallow = false; }
+  ShallowCopyScope(const ShallowCopyScope&) = delete;
+  ShallowCopyScope& operator=(const ShallowCopyScope&) = delete;
+};
+
+}  // namespace
+
+NodeList::NodeList(std::initializer_list<Node> nodes) {
+  items_.reserve(nodes.size());
+  for (const Node& node : nodes) push_back(node);
+}
+
+NodeList::NodeList(const NodeList& other) {
+  if (copying_shallow) return;  // an enclosing copy fills this list from its work list
+  ShallowCopyScope scope;
+  struct Job {
+    const NodeList* from;
+    NodeList* to;
+  };
+  std::vector<Job> jobs{{&other, this}};
+  while (!jobs.empty()) {
+    const Job job = jobs.back();
+    jobs.pop_back();
+    // Reserved up front, so the addresses of the copied nodes (and of their child lists,
+    // which later jobs fill) stay put.
+    job.to->items_.reserve(job.from->items_.size());
+    for (const Node& node : job.from->items_) {
+      job.to->items_.push_back(node);  // copies the payload, children left empty
+      if (const NodeList* children = node.child_blocks(); children && !children->empty())
+        jobs.push_back({children, job.to->items_.back().child_blocks()});
+    }
+  }
+}
+
+NodeList& NodeList::operator=(const NodeList& other) {
+  if (this != &other) {
+    NodeList copy(other);
+    std::swap(items_, copy.items_);
+  }
+  return *this;
+}
+
+NodeList& NodeList::operator=(NodeList&& other) noexcept {
+  if (this != &other) {
+    NodeList old(std::move(*this));
+    items_ = std::move(other.items_);
+    other.items_.clear();
+  }
+  return *this;
+}
+
+NodeList::~NodeList() { clear(); }
+
+void NodeList::clear() {
+  // Move every grandchild list onto one flat stack before the nodes die, so no node is
+  // destroyed while it still owns children.
+  std::vector<Node> pending;
+  auto detach_children = [&pending](Node& node) {
+    if (NodeList* children = node.child_blocks(); children && !children->items_.empty()) {
+      pending.insert(pending.end(), std::make_move_iterator(children->items_.begin()),
+                     std::make_move_iterator(children->items_.end()));
+      children->items_.clear();
+    }
+  };
+  for (Node& node : items_) detach_children(node);
+  items_.clear();
+  while (!pending.empty()) {
+    Node node = std::move(pending.back());
+    pending.pop_back();
+    detach_children(node);
+  }
+}
+
+void NodeList::push_back(Node node) { items_.push_back(std::move(node)); }
+
+NodeList::iterator NodeList::insert(const_iterator pos, Node node) {
+  return items_.insert(pos, std::move(node));
+}
+
+std::vector<Node> NodeList::extract(std::size_t first, std::size_t last) {
+  std::vector<Node> removed(std::make_move_iterator(items_.begin() + first),
+                            std::make_move_iterator(items_.begin() + last));
+  items_.erase(items_.begin() + first, items_.begin() + last);
+  return removed;
+}
+
+// Recursive on the depth of the tree; only tests compare trees.
+bool operator==(const NodeList& a, const NodeList& b) { return a.items_ == b.items_; }
+
+std::string_view Node::tag() const {
+  static constexpr std::string_view kTags[] = {
+      "section", "paragraph", "bullet_list", "ordered_list", "list_item",
+      "cover",   "figure",    "code_block",  "table",        "admonition"};
+  static_assert(std::size(kTags) == std::variant_size_v<Variant>);
+  return kTags[value.index()];
+}
+
+NodeList* Node::child_blocks() {
+  if (auto* section = std::get_if<SectionNode>(&value)) return &section->children;
+  if (auto* admonition = std::get_if<AdmonitionNode>(&value)) return &admonition->children;
+  return nullptr;
+}
+
+const NodeList* Node::child_blocks() const { return const_cast<Node*>(this)->child_blocks(); }
+
+std::string make_node_id(std::string_view prefix, std::initializer_list<std::string_view> parts) {
+  std::string id(prefix);
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    id += '-';
+    for (char c : part) id += c == ' ' ? '_' : c;
+  }
+  return id;
+}
+
+}  // namespace lorvane::parser
