@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "parser/numbers.hpp"
 #include "parser/text.hpp"
@@ -23,6 +22,31 @@ Error sequence_error(std::size_t line_number, std::uint64_t expected, std::uint6
   return line_error(line_number, message);
 }
 
+// The kind of a block, kept in the low bits of its note in `ContentScratch::blocks`.
+enum class BlockKind : std::uint64_t { kParagraph = 0, kOrderedList = 1, kBulletList = 2 };
+constexpr unsigned kKindBits = 2;
+constexpr std::uint64_t kKindMask = (std::uint64_t{1} << kKindBits) - 1;
+
+// Appends `value` seven bits to a byte, low bits first, the top bit of each byte set when
+// another one follows: most block notes take one byte.
+void append_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// Reads a value written by `append_varint` at `pos` and moves `pos` past it.
+std::uint64_t read_varint(const std::vector<std::uint8_t>& in, std::size_t& pos) {
+  std::uint64_t value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const std::uint8_t byte = in[pos++];
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return value;
+  }
+}
+
 // The item text of a line that matched the ordered-item pattern `(\d+)\)\s+(.+)`: the
 // digits hold no ")", and trimming drops the white space after it however the match
 // shared it out between `\s+` and the text group. So this is the trimmed text group,
@@ -37,17 +61,20 @@ std::string_view bullet_item_text(std::string_view line) {
   return text::trim(text::trim_start(line).substr(1));
 }
 
-// Reads the blocks of one section, one after the other in line order, each checked in
-// full before its node is made.
+// Reads the blocks of one section in two passes over its lines. `scan` runs the patterns
+// and every check in line order and notes the kind and the end of each block (and the
+// level of each bullet line); `build` then makes the nodes from those notes, each list
+// allocated once at its final size.
 class ContentParser {
  public:
-  ContentParser(const BodyContext& context, std::string_view number)
-      : context_(context), lines_(context.lines), number_(number) {}
+  ContentParser(const BodyContext& context, std::string_view number, ContentScratch& scratch)
+      : context_(context), lines_(context.lines), number_(number), scratch_(scratch) {}
 
-  Result<SectionContent> parse(std::size_t first_line) {
-    SectionContent content;
+  // Returns the first line after the section's content: the next heading line or the end.
+  Result<std::size_t> scan(std::size_t first_line) {
     const std::size_t n = lines_.size();
     std::size_t j = first_line;
+    std::size_t previous_end = first_line;
     while (j < n) {
       if (lines_.is_blank(j)) {
         ++j;
@@ -55,26 +82,58 @@ class ContentParser {
       }
       if (is_heading_line(lines_, j, context_.body_start, context_.heading)) break;
       const std::string_view line = lines_[j];
+      Result<std::size_t> next = std::size_t{0};
+      BlockKind kind = BlockKind::kParagraph;
       if (context_.ordered_item.matches(line)) {
-        Result<std::size_t> end = scan_ordered_list(j);
-        if (!end) return std::move(end).error();
-        content.blocks.emplace_back(ordered_list(j, *end));
-        j = *end;
+        kind = BlockKind::kOrderedList;
+        next = scan_ordered_list(j);
       } else if (context_.bullet.matches(line)) {
-        Result<std::size_t> end = scan_bullet_run(j);
-        if (!end) return std::move(end).error();
-        content.blocks.emplace_back(bullet_list(j));
-        j = *end;
+        kind = BlockKind::kBulletList;
+        next = scan_bullet_run(j);
       } else if (starts_with_space(line)) {
         return line_error(j + 1, "Paragraphs must not start with whitespace.");
       } else {
-        const std::size_t end = scan_paragraph(j);
-        content.blocks.emplace_back(paragraph(j, end));
-        j = end;
+        next = scan_paragraph(j);
       }
+      if (!next) return std::move(next).error();
+      const std::uint64_t lines = *next - previous_end;
+      append_varint(scratch_.blocks, (lines << kKindBits) | static_cast<std::uint64_t>(kind));
+      ++block_count_;
+      previous_end = j = *next;
     }
-    content.next = j;
-    return content;
+    return j;
+  }
+
+  // The blocks noted by a successful `scan` from the same `first_line`. Blank lines
+  // separate blocks, so each block starts at the first non-blank line after the one before.
+  NodeList build(std::size_t first_line) {
+    NodeList blocks;
+    blocks.reserve(block_count_);
+    std::size_t start = first_line;
+    std::size_t end = first_line;
+    std::size_t bullet_lines = 0;  // bullet levels taken by the runs before
+    for (std::size_t pos = 0; pos < scratch_.blocks.size();) {
+      const std::uint64_t note = read_varint(scratch_.blocks, pos);
+      end += note >> kKindBits;
+      while (lines_.is_blank(start)) ++start;
+      switch (static_cast<BlockKind>(note & kKindMask)) {
+        case BlockKind::kParagraph:
+          blocks.emplace_back(paragraph(start, end));
+          break;
+        case BlockKind::kOrderedList:
+          blocks.emplace_back(ordered_list(start, end));
+          break;
+        case BlockKind::kBulletList: {
+          const std::span<const std::uint8_t> levels(scratch_.bullet_levels.data() + bullet_lines,
+                                                     end - start);
+          bullet_lines += levels.size();
+          blocks.emplace_back(bullet_list(start, levels));
+          break;
+        }
+      }
+      start = end;
+    }
+    return blocks;
   }
 
  private:
@@ -104,9 +163,9 @@ class ContentParser {
     return k;
   }
 
-  // Notes the level (0, 1 or 2) of each line of the run in `levels_`.
   Result<std::size_t> scan_bullet_run(std::size_t j) {
-    levels_.clear();
+    std::vector<std::uint8_t>& levels = scratch_.bullet_levels;
+    const std::size_t first = levels.size();
     std::array<std::string_view, 1> indentation;
     std::size_t k = j;
     // The run and the per-line checks in one pass: a line's checks depend only on the
@@ -120,14 +179,14 @@ class ContentParser {
         return line_error(
             line_number, "Nested bullet list maximum depth is 3 levels (0..2 indentation levels).");
       const auto level = static_cast<std::uint8_t>(width / 2);
-      if (!levels_.empty() && level > levels_.back() + 1)
+      if (levels.size() > first && level > levels.back() + 1)
         return line_error(line_number, "Nested bullet list level jump is not allowed.");
-      levels_.push_back(level);
+      levels.push_back(level);
     }
     // Each later line is at most one level below the line before it, so only the first
     // line of the run can stand where no item is open (checked after the whole run, so a
     // breach on a later line is reported first).
-    if (levels_[0] != 0) return line_error(j + 1, "Invalid nested bullet structure.");
+    if (levels[first] != 0) return line_error(j + 1, "Invalid nested bullet structure.");
     return k;
   }
 
@@ -144,20 +203,20 @@ class ContentParser {
     const std::string counter = "o" + std::to_string(list_counter_);
     list.items.reserve(end - start);
     for (std::size_t k = start; k < end; ++k)
-      list.items.push_back(
-          ListItemNode{std::string(ordered_item_text(lines_[k])),
-                       {},
-                       make_node_id("li", {number_, counter, std::to_string(k - start)})});
+      list.items.push_back(ListItemNode{std::string(ordered_item_text(lines_[k])),
+                                        {},
+                                        make_node_id("li", {number_, counter,
+                                                            std::to_string(k - start)})});
     list.node_id = make_node_id("ol", {number_, std::to_string(list_counter_++)});
     return list;
   }
 
-  // The run starting at line `start` that `scan_bullet_run` checked last.
-  BulletListNode bullet_list(std::size_t start) {
+  // `levels` holds the level of each line of the run starting at line `start`.
+  BulletListNode bullet_list(std::size_t start, std::span<const std::uint8_t> levels) {
     BulletListNode list;
     const std::string counter = "b" + std::to_string(list_counter_);
     std::size_t p = 0;
-    list.items = bullet_items(start, levels_, 0, p, counter);
+    list.items = bullet_items(start, levels, 0, p, counter);
     list.node_id = make_node_id("bl", {number_, std::to_string(list_counter_++)});
     return list;
   }
@@ -191,7 +250,8 @@ class ContentParser {
   const BodyContext& context_;
   const SourceLines& lines_;
   std::string_view number_;
-  std::vector<std::uint8_t> levels_;  // of the bullet run read last
+  ContentScratch& scratch_;
+  std::size_t block_count_ = 0;  // the notes written by `scan`
   std::size_t list_counter_ = 0;
   std::size_t paragraph_counter_ = 0;
 };
@@ -199,8 +259,19 @@ class ContentParser {
 }  // namespace
 
 Result<SectionContent> parse_section_content(const BodyContext& context, std::size_t first_line,
+                                             std::string_view number, ContentScratch& scratch) {
+  scratch.blocks.clear();
+  scratch.bullet_levels.clear();
+  ContentParser parser(context, number, scratch);
+  Result<std::size_t> next = parser.scan(first_line);
+  if (!next) return std::move(next).error();
+  return SectionContent{parser.build(first_line), *next};
+}
+
+Result<SectionContent> parse_section_content(const BodyContext& context, std::size_t first_line,
                                              std::string_view number) {
-  return ContentParser(context, number).parse(first_line);
+  ContentScratch scratch;
+  return parse_section_content(context, first_line, number, scratch);
 }
 
 }  // namespace lorvane::parser
