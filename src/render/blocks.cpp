@@ -12,6 +12,7 @@
 #include "render/fill.hpp"
 #include "render/html.hpp"
 #include "render/image.hpp"
+#include "render/overloaded.hpp"
 #include "render/table.hpp"
 
 namespace lorvane::render {
@@ -97,8 +98,10 @@ std::string decimal(unsigned value) {
 /// allocates little beyond the output and the escaped values.
 class BlockRenderer::Impl {
  public:
-  Impl(const TemplateSet& templates, const RenderSettings& settings, FillBudget* budget)
+  Impl(const TemplateSet& templates, const RenderSettings& settings, const ImageFiles& images,
+       FillBudget* budget)
       : t_(templates),
+        images_(images),
         budget_(budget),
         section_on_(settings.component_on("section")),
         paragraph_on_(settings.component_on("paragraph")),
@@ -118,31 +121,41 @@ class BlockRenderer::Impl {
 
   /// `depth` is the number of templates already open around `node`.
   void block(std::string& out, const Node& node, int depth) {
-    if (const auto* s = node.get_if<SectionNode>()) {
-      if (section_on_)
-        section(out, *s, depth + 1);
-      else
-        unwrapped_sections(out, s->children, depth);
-    } else if (const auto* p = node.get_if<ParagraphNode>()) {
-      if (paragraph_on_) paragraph(out, p->text);
-    } else if (const auto* b = node.get_if<BulletListNode>()) {
-      if (bullet_list_on_) list(out, b->items, true);
-    } else if (const auto* o = node.get_if<OrderedListNode>()) {
-      if (ordered_list_on_) list(out, o->items, false);
-    } else if (const auto* li = node.get_if<ListItemNode>()) {
-      if (list_item_on_) append_list_item(out, *li, true, item_stack_);
-    } else if (node.get_if<CoverNode>() != nullptr) {
-      // A cover node never shows: the cover data reaches the page through the header and
-      // the document intro.
-    } else if (const auto* f = node.get_if<FigureNode>()) {
-      if (figure_on_) figure(out, *f);
-    } else if (const auto* c = node.get_if<CodeBlockNode>()) {
-      if (code_block_on_) code_block(out, *c);
-    } else if (const auto* tb = node.get_if<TableNode>()) {
-      if (table_on_) append_table_html(out, *tb, t_, budget_);
-    } else if (const auto* a = node.get_if<AdmonitionNode>()) {
-      if (admonition_on_) admonition(out, *a, depth + 1);
-    }
+    node.visit(Overloaded{
+        [&](const SectionNode& s) {
+          if (section_on_)
+            section(out, s, depth + 1);
+          else
+            unwrapped_sections(out, s.children, depth);
+        },
+        [&](const ParagraphNode& p) {
+          if (paragraph_on_) paragraph(out, p.text);
+        },
+        [&](const BulletListNode& b) {
+          if (bullet_list_on_) list(out, b.items, true);
+        },
+        [&](const OrderedListNode& o) {
+          if (ordered_list_on_) list(out, o.items, false);
+        },
+        [&](const ListItemNode& li) {
+          if (list_item_on_) append_list_item(out, li, true, item_stack_);
+        },
+        // A cover node never shows: the cover data reaches the page through the header and
+        // the document intro.
+        [&](const CoverNode&) {},
+        [&](const FigureNode& f) {
+          if (figure_on_) figure(out, f);
+        },
+        [&](const CodeBlockNode& c) {
+          if (code_block_on_) code_block(out, c);
+        },
+        [&](const TableNode& t) {
+          if (table_on_) append_table_html(out, t, t_, budget_);
+        },
+        [&](const AdmonitionNode& a) {
+          if (admonition_on_) admonition(out, a, depth + 1);
+        },
+    });
   }
 
   void children(std::string& out, const NodeList& nodes, int depth) {
@@ -196,36 +209,25 @@ class BlockRenderer::Impl {
     }
   }
 
-  /// Fills a template one of whose pairs takes rendered children: `fill` applies all
-  /// pairs, with the content deferred (nullptr) or as a text; `produce` writes the
-  /// content. The deferred form writes the children straight into `out`; only when a later
-  /// pair could reach into them is the fill repeated with their text, paying again from
-  /// the budget as it was before the first try.
+  /// Fills a template one of whose pairs takes rendered children (see write_fill):
+  /// `fill(rope, content)` applies all pairs, with the content deferred (nullptr) or as a
+  /// text; `produce` writes the content. Past `kMaxNesting` the content stays "{CONTENT}"
+  /// as written.
   template <typename Fill, typename Produce>
-  void fill_with_content(std::string& out, Fill&& fill, Produce&& produce) {
+  void fill_with_content(std::string& out, int level, Fill&& fill, Produce&& produce) {
     RopePool::Lease rope(pool_);
-    fill(*rope, nullptr);
-    const std::optional<FillBudget> before =
-        budget_ != nullptr ? std::optional<FillBudget>(*budget_) : std::nullopt;
-    std::string content;
-    if (rope->append_to(out, produce, &content)) return;
-    if (before) *budget_ = *before;
-    fill(*rope, &content);
-    rope->append_to(out);
-  }
-
-  /// The children of a section or admonition at `level`, written by `produce`, or the
-  /// placeholder as written when the level is past `kMaxNesting`.
-  template <typename Fill, typename Produce>
-  void fill_nested(std::string& out, int level, Fill&& fill, Produce&& produce) {
     if (level > kMaxNesting) {
       static const std::string kContentAsWritten = "{CONTENT}";
-      RopePool::Lease rope(pool_);
       fill(*rope, &kContentAsWritten);
       rope->append_to(out);
       return;
     }
-    fill_with_content(out, fill, produce);
+    write_fill(
+        out, *rope,
+        [&](FillRope& r, const SlotTexts& texts) {
+          fill(r, texts[0] ? &*texts[0] : nullptr);
+        },
+        [&](int, std::string& o) { produce(o); });
   }
 
   static void put(FillRope& rope, std::string_view placeholder, const std::string* content) {
@@ -243,7 +245,7 @@ class BlockRenderer::Impl {
     const std::string anchor = section_anchor(s);
     const std::string number = escape_html(s.number);
     const std::string title = escape_html(s.title);
-    fill_nested(
+    fill_with_content(
         out, level,
         [&](FillRope& rope, const std::string* content) {
           rope.reset(t_.section);
@@ -264,7 +266,7 @@ class BlockRenderer::Impl {
     if ((bullet ? bullet_fill_ : ordered_fill_).append_to(out, produce, budget_)) return;
     // The items hold text that "{CONTENT}" could reach (or are empty): the general fill.
     fill_with_content(
-        out,
+        out, 0,
         [&](FillRope& rope, const std::string* content) {
           rope.reset(t_.list);
           rope.replace("{TAG}", bullet ? "ul" : "ol");
@@ -288,9 +290,11 @@ class BlockRenderer::Impl {
     if (f.caption)
       caption = "<figcaption class=\"lrv-figure-caption\">" + caption_text + "</figcaption>";
     // An image is embedded (and paid for) only when the fill places its source.
-    std::optional<std::string> src;
+    std::optional<std::string_view> src;
+    std::string src_storage;
     auto place_src = [&](FillRope& rope, std::string_view placeholder) {
-      if (!src && rope.contains(placeholder)) src = resolve_image_src_html(f.src, budget_);
+      if (!src && rope.contains(placeholder))
+        src = image_src_html(f.src, images_, budget_, src_storage);
       rope.replace(placeholder, src ? *src : std::string_view());
     };
     RopePool::Lease rope(pool_);
@@ -309,7 +313,7 @@ class BlockRenderer::Impl {
   void admonition(std::string& out, const AdmonitionNode& a, int level) {
     const std::string kind = escape_html(lower_case(a.level));
     const std::string title = escape_html(admonition_title(a));
-    fill_nested(
+    fill_with_content(
         out, level,
         [&](FillRope& rope, const std::string* content) {
           rope.reset(t_.admonition);
@@ -321,6 +325,7 @@ class BlockRenderer::Impl {
   }
 
   const TemplateSet& t_;
+  const ImageFiles& images_;
   FillBudget* const budget_;
   const bool section_on_;
   const bool paragraph_on_;
@@ -376,8 +381,8 @@ class Slugger {
 }  // namespace
 
 BlockRenderer::BlockRenderer(const TemplateSet& templates, const RenderSettings& settings,
-                             FillBudget* budget)
-    : impl_(std::make_unique<Impl>(templates, settings, budget)) {}
+                             const ImageFiles& images, FillBudget* budget)
+    : impl_(std::make_unique<Impl>(templates, settings, images, budget)) {}
 
 BlockRenderer::~BlockRenderer() = default;
 

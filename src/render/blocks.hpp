@@ -7,6 +7,7 @@
 
 #include "parser/document.hpp"
 #include "render/fill.hpp"
+#include "render/image.hpp"
 #include "render/settings.hpp"
 #include "render/templates.hpp"
 
@@ -23,14 +24,14 @@ namespace lorvane::render {
 inline constexpr int kMaxNesting = 64;
 
 /// Writes blocks of a document tree as HTML, each kind through its template and under its
-/// component switch; a section or admonition writes its children as well. Copies beyond
-/// the first that a fill makes, embedded images and table padding are paid from `budget`
-/// (none: unbounded, the literal fill). Never fails. The templates, settings and budget
-/// must outlive the renderer.
+/// component switch; a section or admonition writes its children as well. Figures embed
+/// the data URIs that `images` holds. Copies beyond the first that a fill makes, embedded
+/// images and table padding are paid from `budget` (none: unbounded, the literal fill).
+/// Never fails. The templates, settings, images and budget must outlive the renderer.
 class BlockRenderer {
  public:
   BlockRenderer(const TemplateSet& templates, const RenderSettings& settings,
-                FillBudget* budget = nullptr);
+                const ImageFiles& images, FillBudget* budget = nullptr);
   ~BlockRenderer();
   BlockRenderer(const BlockRenderer&) = delete;
   BlockRenderer& operator=(const BlockRenderer&) = delete;

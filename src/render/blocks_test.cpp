@@ -65,14 +65,16 @@ TemplateSet compact_templates() {
 /// One block through the renderer, paying from `budget` (none: unbounded).
 std::string render_block(const Node& node, const TemplateSet& t, const RenderSettings& s,
                          FillBudget* budget = nullptr) {
+  const FigureNode* figure = node.get_if<FigureNode>();
+  const ImageFiles images = testing::read_images({figure != nullptr ? figure->src : ""});
   std::string out;
-  BlockRenderer(t, s, budget).append_block(out, node);
+  BlockRenderer(t, s, images, budget).append_block(out, node);
   return out;
 }
 
 std::string render_blocks(const NodeList& nodes, const TemplateSet& t, const RenderSettings& s) {
   std::string out;
-  BlockRenderer(t, s).append_blocks(out, nodes);
+  BlockRenderer(t, s, ImageFiles{}).append_blocks(out, nodes);
   return out;
 }
 

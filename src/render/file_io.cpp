@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include "parser/text.hpp"
 
 namespace lorvane::render {
-namespace {}  // namespace
 
 void reserve_large_buffer(std::string& buffer, std::size_t capacity) {
   buffer.reserve(capacity);
@@ -37,54 +37,56 @@ Result<FileDescriptor> open_path(const std::string& path, int flags) {
   return fd;
 }
 
-/// Reads `fd` to its end. Files can change or report size 0, so the size at opening
-/// (`expected`) only sizes the buffer. A device or a pipe may never end, so the read gives
-/// up once more than `max_growth` bytes beyond `expected` have arrived.
-Result<std::string> read_all(int fd, std::size_t expected, std::size_t max_growth) {
-  const auto saturating_add = [](std::size_t a, std::size_t b) {
-    return a > SIZE_MAX - b ? SIZE_MAX : a + b;
-  };
-  const std::size_t limit = saturating_add(expected, max_growth);
-  // One byte more than expected is room to see the end.
-  const std::size_t buffer_cap = saturating_add(limit, 1);
-  std::string bytes;
-  reserve_large_buffer(bytes,
-                       std::min(expected > 0 ? expected + 1 : std::size_t{1} << 16, buffer_cap));
-  bytes.resize(bytes.capacity());
-  std::size_t length = 0;
+}  // namespace
+
+Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit) {
+  // The first chunk holds the whole file as it reports itself, and one byte more to see its
+  // end, so an ordinary file is read into one buffer and never copied. What arrives beyond
+  // it goes into further chunks, each twice the last up to kMaxChunk, joined at the end.
+  // No chunk reaches past `limit` + 1 bytes in all.
+  constexpr std::size_t kMinChunk = std::size_t{64} << 10;
+  constexpr std::size_t kMaxChunk = std::size_t{64} << 20;
+  const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;
+  std::vector<std::string> filled;
+  std::string chunk;
+  reserve_large_buffer(chunk, std::min(std::max(std::min(size_hint, limit) + 1, kMinChunk), cap));
+  chunk.resize(chunk.capacity() < cap ? chunk.capacity() : cap);
+  std::size_t used = 0;
+  std::size_t total = 0;
   for (;;) {
-    if (length == bytes.size()) {
-      if (length > limit) return Error(os_error_text(EFBIG));
-      const std::size_t doubled = std::max(saturating_add(length, length), std::size_t{1} << 16);
-      bytes.resize(std::min(doubled, buffer_cap));
+    if (used == chunk.size()) {
+      const std::size_t next = std::min({std::max(chunk.size() * 2, kMinChunk), kMaxChunk, cap - total});
+      filled.push_back(std::move(chunk));
+      chunk = std::string(next, '\0');
+      used = 0;
     }
-    const ssize_t got = ::read(fd, bytes.data() + length, bytes.size() - length);
+    const ssize_t got = ::read(fd, chunk.data() + used, chunk.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       return Error(os_error_text(errno));
     }
     if (got == 0) break;
-    length += static_cast<std::size_t>(got);
+    used += static_cast<std::size_t>(got);
+    total += static_cast<std::size_t>(got);
+    if (total > limit) return Error(os_error_text(EFBIG));
   }
-  if (length > limit) return Error(os_error_text(EFBIG));
-  bytes.resize(length);
-  return bytes;
+  chunk.resize(used);
+  if (filled.empty()) return chunk;
+  std::string whole;
+  whole.reserve(total);
+  for (const std::string& part : filled) whole += part;
+  whole += chunk;
+  return whole;
 }
-
-}  // namespace
 
 Result<std::string> read_binary_file(const std::string& path) {
-  return read_binary_file(path, kMaxGrowthBytes);
-}
-
-Result<std::string> read_binary_file(const std::string& path, std::size_t max_growth) {
   Result<FileDescriptor> fd = open_path(path, 0);
   if (!fd) return fd.error();
   struct stat info {};
-  std::size_t expected = 0;
+  std::size_t size_hint = 0;
   if (::fstat(fd->get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    expected = static_cast<std::size_t>(info.st_size);
-  return read_all(fd->get(), expected, max_growth);
+    size_hint = static_cast<std::size_t>(info.st_size);
+  return read_bounded(fd->get(), size_hint, kMaxFileBytes);
 }
 
 Result<OptionalFile> OptionalFile::open(const std::string& path) {
@@ -104,27 +106,18 @@ OptionalFile::OptionalFile(FileDescriptor fd, const struct stat& info)
       device_(info.st_dev),
       inode_(info.st_ino) {}
 
-Result<std::string> OptionalFile::read() const {
-  return read_all(fd_.get(), size_, kMaxGrowthBytes);
+Result<std::string> OptionalFile::read(std::size_t limit) const {
+  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return Error(os_error_text(errno));
+  return read_bounded(fd_.get(), size_, limit);
 }
-
-namespace {
 
 Result<std::string> valid_utf8(Result<std::string> bytes) {
   if (bytes && !text::is_valid_utf8(*bytes)) return Error("stream did not contain valid UTF-8");
   return bytes;
 }
 
-}  // namespace
-
 Result<std::string> read_text_file(const std::string& path) {
   return valid_utf8(read_binary_file(path));
-}
-
-Result<std::string> read_optional_text_file(const std::string& path) {
-  Result<OptionalFile> file = OptionalFile::open(path);
-  if (!file) return file.error();
-  return valid_utf8(file->read());
 }
 
 }  // namespace lorvane::render

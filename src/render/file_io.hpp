@@ -14,22 +14,27 @@
 // reads the TEXT and SIDECAR files through them and reports the failure as a cause.
 namespace lorvane::render {
 
-/// The whole file as bytes. Fails, with the OS error text ("{} (os error {})") as the
-/// message, when the path is empty or missing, cannot be opened or read, or is a
-/// directory.
+/// The largest file that a whole-file read takes, whatever size the file reports: bounds
+/// the memory that a device such as /dev/zero, an endless pipe or a sparse file can take.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+/// Reads `fd` to its end, failing with "File too large (os error 27)" as soon as more than
+/// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A size the
+/// file reports (`size_hint`) only sizes the first buffer: files change, and some report
+/// size 0 or far more than they hold.
+Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit);
+
+/// The whole file as bytes, up to `kMaxFileBytes`. Fails, with the OS error text
+/// ("{} (os error {})") as the message, when the path is empty or missing, cannot be opened
+/// or read, is a directory, or holds more than that.
 Result<std::string> read_binary_file(const std::string& path);
-
-/// How much a file may deliver beyond its size at opening before a read gives up with
-/// "File too large (os error 27)": bounds the memory that a device such as /dev/zero or
-/// an endless pipe can take.
-inline constexpr std::size_t kMaxGrowthBytes = std::size_t{1} << 30;
-
-/// `read_binary_file` with another bound than `kMaxGrowthBytes`.
-Result<std::string> read_binary_file(const std::string& path, std::size_t max_growth);
 
 /// The whole file as UTF-8 text, exactly as stored (a byte-order mark stays). Fails like
 /// `read_binary_file`, and with "stream did not contain valid UTF-8" for invalid UTF-8.
 Result<std::string> read_text_file(const std::string& path);
+
+/// `bytes` when it is valid UTF-8, else the failure `read_text_file` reports for it.
+Result<std::string> valid_utf8(Result<std::string> bytes);
 
 /// Reserves at least `capacity` bytes in `buffer` and, for a large buffer, asks the kernel
 /// to back it with huge pages where it is set up to do so on request: filling 100 MB then
@@ -63,13 +68,13 @@ class OptionalFile {
   /// for a directory or EINVAL for anything else that is not a regular file.
   static Result<OptionalFile> open(const std::string& path);
 
-  /// The size when it was opened.
+  /// The size the file reported when it was opened (which nothing guarantees).
   std::size_t size() const { return size_; }
   /// The device and inode: the same for two paths of one file.
   dev_t device() const { return device_; }
   ino_t inode() const { return inode_; }
-  /// The whole file, read like `read_binary_file`.
-  Result<std::string> read() const;
+  /// The whole file, read like `read_bounded` with `limit`.
+  Result<std::string> read(std::size_t limit) const;
 
  private:
   OptionalFile(FileDescriptor fd, const struct stat& info);
@@ -78,8 +83,5 @@ class OptionalFile {
   dev_t device_;
   ino_t inode_;
 };
-
-/// `read_text_file` for the renderer's optional inputs: through `OptionalFile`.
-Result<std::string> read_optional_text_file(const std::string& path);
 
 }  // namespace lorvane::render

@@ -1,5 +1,6 @@
 #include "render/file_io.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,34 +67,52 @@ TEST_F(FileIoTest, Failures) {
        {real + std::string(1, '\0') + "more", real + std::string(1, '\0')}) {
     EXPECT_FALSE(read_binary_file(cut).ok());
     EXPECT_FALSE(read_text_file(cut).ok());
-    EXPECT_FALSE(read_optional_text_file(cut).ok());
     EXPECT_FALSE(OptionalFile::open(cut).ok());
   }
 }
 
-TEST_F(FileIoTest, EndlessSourcesAreBounded) {
+/// `read_bounded` over the file at `path`, opened for reading.
+Result<std::string> read_path_bounded(const std::string& path, std::size_t size_hint,
+                                      std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << path;
+  Result<std::string> bytes = read_bounded(fd, size_hint, limit);
+  ::close(fd);
+  return bytes;
+}
+
+TEST_F(FileIoTest, ReadsStopAtTheirBound) {
   // A device never ends; the read gives up instead of taking all memory.
-  auto zero = read_binary_file("/dev/zero", 100'000);
+  auto zero = read_path_bounded("/dev/zero", 0, 100'000);
   ASSERT_FALSE(zero.ok());
   EXPECT_EQ(zero.error().message(), "File too large (os error 27)");
-  auto empty = read_binary_file("/dev/null", 0);
+  auto empty = read_path_bounded("/dev/null", 0, 0);
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(*empty, "");
 
-  // A regular file is read whole however small the allowance beyond its size.
+  // The size a file reports only sizes the first buffer: a file that reports less than it
+  // holds (as /proc files report 0) is read whole, in further chunks, up to the bound; one
+  // that reports more is read as it is.
   const std::string bytes(300'000, 'y');
-  auto file = read_binary_file(write("exact", bytes), 0);
-  ASSERT_TRUE(file.ok());
-  EXPECT_EQ(*file, bytes);
+  const std::string path = write("exact", bytes);
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1000}, bytes.size(),
+                                 std::size_t{10'000'000}}) {
+    SCOPED_TRACE(hint);
+    auto whole = read_path_bounded(path, hint, bytes.size());
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(*whole, bytes);
+    auto over = read_path_bounded(path, hint, bytes.size() - 1);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().message(), "File too large (os error 27)");
+  }
 
-  // A pipe has no size: what it delivers counts against the allowance.
+  // A pipe has no size: what it delivers counts against the bound.
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const std::string piped(5'000, 'p');
   ASSERT_EQ(::write(fds[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
   ::close(fds[1]);
-  const std::string path = "/dev/fd/" + std::to_string(fds[0]);
-  auto through = read_binary_file(path, 5'000);
+  auto through = read_bounded(fds[0], 0, 5'000);
   ::close(fds[0]);
   ASSERT_TRUE(through.ok());
   EXPECT_EQ(*through, piped);
@@ -101,9 +120,16 @@ TEST_F(FileIoTest, EndlessSourcesAreBounded) {
   ASSERT_EQ(::pipe(fds), 0);
   ASSERT_EQ(::write(fds[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
   ::close(fds[1]);
-  auto over = read_binary_file("/dev/fd/" + std::to_string(fds[0]), 4'999);
+  auto over = read_bounded(fds[0], 0, 4'999);
   ::close(fds[0]);
   EXPECT_FALSE(over.ok());
+}
+
+TEST_F(FileIoTest, WholeFileReadsAreBoundedWhateverTheFileReports) {
+  // /proc files report size 0; the read goes on to the end all the same.
+  auto status = read_text_file("/proc/self/status");
+  ASSERT_TRUE(status.ok());
+  EXPECT_NE(status->find("Name:"), std::string::npos);
 }
 
 TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
@@ -111,7 +137,8 @@ TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
   Result<OptionalFile> file = OptionalFile::open(css);
   ASSERT_TRUE(file.ok());
   EXPECT_EQ(file->size(), 6u);
-  EXPECT_EQ(*file->read(), "body{}");
+  EXPECT_EQ(*file->read(6), "body{}");
+  EXPECT_FALSE(file->read(5).ok());
   // Two paths of one file are told apart by device and inode, not by name.
   const std::string link = (dir_ / "link.css").string();
   ASSERT_EQ(::symlink(css.c_str(), link.c_str()), 0);
@@ -127,7 +154,6 @@ TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
   for (const std::string& path : {fifo, dir_.string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(OptionalFile::open(path).ok());
-    EXPECT_FALSE(read_optional_text_file(path).ok());
   }
   EXPECT_EQ(OptionalFile::open(dir_.string()).error().message(), "Is a directory (os error 21)");
 }

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <optional>
 
 namespace lorvane::render {
 namespace {
 
 /// A rebuild whose pieces would outweigh their text (24 bytes per piece) is written flat.
 constexpr std::size_t kMinPiecesToFlatten = 1024;
-/// A text with a candidate byte more often than once in this many bytes is not indexed.
-constexpr std::size_t kDenseBytesPerPosition = 16;
 
 }  // namespace
 
@@ -38,7 +37,7 @@ class FillRope::Sink {
     if (!flat_)
       rope_.next_.push_back(Piece{source, begin, end});
     else
-      buffer_->append(rope_.sources_[source].text.data() + begin, end - begin);
+      buffer_->append(rope_.sources_[source].data() + begin, end - begin);
   }
 
   /// Text outside the rope's sources, copied in. REQUIRES: flat mode.
@@ -58,7 +57,7 @@ class FillRope::Sink {
     if (flat_) {
       close_run();
       // Every piece now lies in the new buffer: it becomes the only source.
-      rope_.source_count_ = 0;
+      rope_.sources_.clear();
       rope_.spare_ = std::move(rope_.owned_);
       rope_.owned_ = std::move(buffer_);
       rope_.add_source(*rope_.owned_);
@@ -85,15 +84,15 @@ void FillRope::reset(std::string_view text) {
 }
 
 void FillRope::clear() {
-  source_count_ = 0;
+  sources_.clear();
   pieces_.clear();
   owned_.reset();
   spare_.reset();
   text_bytes_ = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
-    deferred_pieces_[slot] = 0;
+    deferred_places_[slot] = 0;
+    placed_twice_[slot] = false;
     later_[slot].clear();
-    deferred_placeholder_[slot] = {};
   }
 }
 
@@ -105,49 +104,20 @@ void FillRope::append_text(std::string_view text) {
 }
 
 void FillRope::append_deferred(int slot) {
-  assert(deferred_pieces_[slot] == 0 && later_[slot].empty());
+  assert(deferred_places_[slot] == 0 && later_[slot].empty());
   pieces_.push_back(Piece{kDeferred - static_cast<std::uint32_t>(slot), 0, 1});
-  ++deferred_pieces_[slot];
+  ++deferred_places_[slot];
 }
 
 std::uint32_t FillRope::add_source(std::string_view text) {
-  if (source_count_ == sources_.size()) sources_.emplace_back();
-  Source& source = sources_[source_count_];
-  source.text = text;
-  source.indexed_byte = -1;
-  source.hint = 0;
-  return static_cast<std::uint32_t>(source_count_++);
-}
-
-const std::vector<std::size_t>* FillRope::starts_of(Source& source, unsigned char byte) {
-  if (source.indexed_byte != byte) {
-    source.starts.clear();
-    source.dense = false;
-    const char* data = source.text.data();
-    const std::size_t size = source.text.size();
-    // A text where the byte is frequent is searched directly instead: its list of
-    // positions would take several times the memory of the text itself.
-    const std::size_t most = 64 + size / kDenseBytesPerPosition;
-    for (const void* hit = std::memchr(data, byte, size); hit != nullptr;) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-      if (source.starts.size() == most) {
-        source.dense = true;
-        std::vector<std::size_t>().swap(source.starts);
-        break;
-      }
-      source.starts.push_back(at);
-      hit = at + 1 < size ? std::memchr(data + at + 1, byte, size - at - 1) : nullptr;
-    }
-    source.indexed_byte = byte;
-    source.hint = 0;
-  }
-  return source.dense ? nullptr : &source.starts;
+  sources_.push_back(text);
+  return static_cast<std::uint32_t>(sources_.size() - 1);
 }
 
 void FillRope::note_later_pair(std::string_view placeholder) {
   for (int slot = 0; slot < kSlots; ++slot) {
     std::vector<std::string_view>& later = later_[slot];
-    if (deferred_pieces_[slot] > 0 &&
+    if (deferred_places_[slot] > 0 &&
         std::find(later.begin(), later.end(), placeholder) == later.end())
       later.push_back(placeholder);
   }
@@ -161,7 +131,7 @@ bool FillRope::match_at(std::size_t piece, std::size_t pos, std::string_view pla
     if (is_deferred(p.source)) return false;
     const std::size_t n = std::min(p.end - pos, placeholder.size() - matched);
     // Placeholders are a few bytes long: comparing in place beats a call to memcmp.
-    const char* text = sources_[p.source].text.data() + pos;
+    const char* text = sources_[p.source].data() + pos;
     for (std::size_t k = 0; k < n; ++k)
       if (text[k] != placeholder[matched + k]) return false;
     matched += n;
@@ -177,8 +147,8 @@ bool FillRope::match_at(std::size_t piece, std::size_t pos, std::string_view pla
 }
 
 template <typename OnMatch>
-void FillRope::scan(std::string_view placeholder, OnMatch&& on_match) {
-  const auto first = static_cast<unsigned char>(placeholder.front());
+void FillRope::scan(std::string_view placeholder, OnMatch&& on_match) const {
+  const char first = placeholder.front();
   // Candidates before the end of the previous match are skipped (no overlap).
   std::size_t skip_piece = 0;
   std::size_t skip_pos = 0;
@@ -186,50 +156,30 @@ void FillRope::scan(std::string_view placeholder, OnMatch&& on_match) {
     if (i < skip_piece) i = skip_piece;
     const Piece& piece = pieces_[i];
     if (is_deferred(piece.source)) continue;
-    Source& source = sources_[piece.source];
-    const std::size_t from = i == skip_piece ? std::max(piece.begin, skip_pos) : piece.begin;
-    // Tries a match at `pos`; true when the match ends in a later piece, where the outer
-    // loop resumes.
-    auto try_at = [&](std::size_t pos) {
-      if (i == skip_piece && pos < skip_pos) return false;
+    const char* data = sources_[piece.source].data();
+    std::size_t pos = i == skip_piece ? std::max(piece.begin, skip_pos) : piece.begin;
+    while (pos < piece.end) {
+      const void* hit = std::memchr(data + pos, first, piece.end - pos);
+      if (hit == nullptr) break;
+      pos = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
       std::size_t end_piece = 0;
       std::size_t end = 0;
-      if (!match_at(i, pos, placeholder, end_piece, end)) return false;
+      if (!match_at(i, pos, placeholder, end_piece, end)) {
+        ++pos;
+        continue;
+      }
       on_match(i, pos, end_piece, end);
       skip_piece = end_piece;
       skip_pos = end;
-      return end_piece != i;
-    };
-    const std::vector<std::size_t>* indexed = starts_of(source, first);
-    if (indexed == nullptr) {
-      const char* data = source.text.data();
-      for (std::size_t pos = from; pos < piece.end; ++pos)
-        if (static_cast<unsigned char>(data[pos]) == first && try_at(pos)) break;
-      continue;
+      if (end_piece != i) break;  // the outer loop resumes in the piece where it ended
+      pos = end;
     }
-    const std::vector<std::size_t>& starts = *indexed;
-    // The first candidate at or after `from`: usually right at the hint.
-    std::size_t k = std::min(source.hint, starts.size());
-    if (k > 0 && starts[k - 1] >= from)
-      k = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.begin() + k, from) -
-                                   starts.begin());
-    else if (k < starts.size() && starts[k] < from)
-      k = static_cast<std::size_t>(std::lower_bound(starts.begin() + k, starts.end(), from) -
-                                   starts.begin());
-    bool moved_on = false;
-    for (; k < starts.size() && starts[k] < piece.end; ++k) {
-      if (try_at(starts[k])) {
-        moved_on = true;
-        break;
-      }
-    }
-    source.hint = moved_on ? k + 1 : k;
   }
 }
 
 template <typename Prepare, typename Insert>
 std::size_t FillRope::replace_all(std::string_view placeholder, std::size_t value_pieces,
-                                  std::size_t value_bytes, std::size_t copy_cost,
+                                  std::size_t value_bytes, std::optional<std::size_t> copy_cost,
                                   Prepare&& prepare, Insert&& insert) {
   // Matches can only be counted (to choose the form of the rebuild) at the cost of a
   // second scan; skip it where even a match at every possible place keeps few pieces.
@@ -260,13 +210,11 @@ std::size_t FillRope::replace_all(std::string_view placeholder, std::size_t valu
       sink.text(pieces_[i].source, pos, stop);
   };
   std::size_t count = 0;
-  bool paid_up = true;
   scan(placeholder,
        [&](std::size_t piece, std::size_t begin, std::size_t end_piece, std::size_t end) {
          // The first copy of the value is free; a copy the budget cannot pay for leaves
-         // this occurrence and every later one as written.
-         if (count > 0 && paid_up) paid_up = pay_from(budget_, copy_cost);
-         if (!paid_up) return;
+         // this occurrence as written.
+         if (count > 0 && (!copy_cost || !pay_from(budget_, *copy_cost))) return;
          emit_to(piece, begin);
          insert(sink);
          i = end_piece;
@@ -298,70 +246,72 @@ void FillRope::replace(std::string_view placeholder, std::string_view value) {
       });
 }
 
+std::size_t FillRope::occurrences(std::string_view placeholder) const {
+  std::size_t n = 0;
+  scan(placeholder, [&](std::size_t, std::size_t, std::size_t, std::size_t) { ++n; });
+  return n;
+}
+
 void FillRope::replace_with(std::string_view placeholder, const FillRope& value) {
   if (placeholder.empty()) return;
   note_later_pair(placeholder);
+  // A copy pays for the value's text. A value that holds deferred values goes in at its
+  // first place only: a copy of it must be paid for in full, which its text makes
+  // possible, so the caller fills again with that text (see `placed_twice`).
+  std::optional<std::size_t> copy_cost = value.text_bytes_;
+  if (value.deferred_places_[0] + value.deferred_places_[1] > 0) {
+    copy_cost.reset();
+    if (occurrences(placeholder) > 1)
+      for (int slot = 0; slot < kSlots; ++slot)
+        placed_twice_[slot] = placed_twice_[slot] || value.deferred_places_[slot] > 0;
+  }
   std::uint32_t base = 0;
-  // A copy of the value copies its deferred places as well. What they will hold is paid
-  // when it is written, but each place is paid here as a piece: otherwise copies of a
-  // value made of deferred places only would be free, and nested fills could multiply
-  // the places (and the rope's memory) without limit.
-  const std::size_t copy_cost =
-      value.text_bytes_ +
-      (value.deferred_pieces_[0] + value.deferred_pieces_[1]) * sizeof(Piece);
   const std::size_t count = replace_all(
       placeholder, value.pieces_.size(), value.text_bytes_, copy_cost,
       [&](bool flat) {
         if (flat) return;
-        // The value's texts become sources here (their positions are found again when a
-        // later pair needs them).
-        base = static_cast<std::uint32_t>(source_count_);
-        for (std::size_t k = 0; k < value.source_count_; ++k) add_source(value.sources_[k].text);
+        base = static_cast<std::uint32_t>(sources_.size());
+        for (std::string_view text : value.sources_) add_source(text);
       },
       [&](Sink& sink) {
         for (const Piece& piece : value.pieces_) {
           if (is_deferred(piece.source))
             sink.deferred(piece.source);
           else if (sink.flat())
-            sink.copy(
-                value.sources_[piece.source].text.substr(piece.begin, piece.end - piece.begin));
+            sink.copy(value.sources_[piece.source].substr(piece.begin, piece.end - piece.begin));
           else
             sink.text(base + piece.source, piece.begin, piece.end);
         }
       });
   for (int slot = 0; slot < kSlots && count > 0; ++slot) {
-    if (value.deferred_pieces_[slot] == 0) continue;
-    assert(deferred_pieces_[slot] == 0);
-    deferred_pieces_[slot] = value.deferred_pieces_[slot] * count;
+    if (value.deferred_places_[slot] == 0) continue;
+    assert(deferred_places_[slot] == 0);
+    deferred_places_[slot] = value.deferred_places_[slot];
+    placed_twice_[slot] = placed_twice_[slot] || value.placed_twice_[slot];
     later_[slot] = value.later_[slot];
-    deferred_placeholder_[slot] = value.deferred_placeholder_[slot];
   }
 }
 
 void FillRope::replace_deferred(std::string_view placeholder, int slot) {
-  assert(deferred_pieces_[slot] == 0);
+  assert(deferred_places_[slot] == 0);
   if (placeholder.empty()) return;
   note_later_pair(placeholder);
+  placed_twice_[slot] = occurrences(placeholder) > 1;
   const std::uint32_t source = kDeferred - static_cast<std::uint32_t>(slot);
-  deferred_placeholder_[slot] = placeholder;
-  // The value's copies are paid when they are written (`append_slots`).
-  deferred_pieces_[slot] = replace_all(
-      placeholder, 1, 0, 0, [](bool) {}, [&](Sink& sink) { sink.deferred(source); });
+  deferred_places_[slot] = replace_all(
+      placeholder, 1, 0, std::nullopt, [](bool) {}, [&](Sink& sink) { sink.deferred(source); });
 }
 
-bool FillRope::contains(std::string_view placeholder) {
-  if (placeholder.empty()) return false;
-  bool found = false;
-  scan(placeholder, [&](std::size_t, std::size_t, std::size_t, std::size_t) { found = true; });
-  return found;
+bool FillRope::contains(std::string_view placeholder) const {
+  return !placeholder.empty() && occurrences(placeholder) > 0;
 }
 
 void FillRope::append_piece(std::string& out, const Piece& piece) const {
-  out.append(sources_[piece.source].text.data() + piece.begin, piece.end - piece.begin);
+  out.append(sources_[piece.source].data() + piece.begin, piece.end - piece.begin);
 }
 
 void FillRope::append_to(std::string& out) const {
-  assert(deferred_pieces_[0] == 0 && deferred_pieces_[1] == 0);
+  assert(deferred_places_[0] == 0 && deferred_places_[1] == 0);
   for (const Piece& piece : pieces_) append_piece(out, piece);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +17,11 @@
 // values and writes it out once.
 //
 // Up to two values of a fill may be deferred (slots 0 and 1): instead of a text each is
-// written by a callback straight into the output, at the place where it ends up (the page
-// body and the outline, a section's content). The pairs that come after it are applied to
-// the rest of the text; when a deferred text has been written, `append_to` checks that
-// none of those later placeholders could have matched inside it or across its edges. If
-// one could, the fill must be done again with the written texts as ordinary values (the
-// caller gets them back), so the result is always the literal one.
+// written by a callback straight into the output, at the one place where it ends up (the
+// page body and the outline, a section's content). `write_fill` drives such a fill: when
+// one of the pairs applied after a deferred value could have matched inside it or across
+// its edges, or when the value would be placed more than once, it fills again with the
+// written text as an ordinary value, so the result is always the literal one.
 namespace lorvane::render {
 
 /// Bounds how much text the fills of one render may multiply. Filling follows the pair
@@ -32,46 +31,43 @@ namespace lorvane::render {
 /// that each place their content twice, nested, multiply the page without limit. A render
 /// owns one budget, sized from everything the page is made of, and pays from it every copy
 /// of a value beyond the first that one pair inserts (and the other output that is not in
-/// proportion to the inputs: embedded images, table padding). Once a payment is refused,
-/// every later one is too, and what was not paid for stays as written (a placeholder stays
-/// a placeholder). A budget is a plain value: a caller that gives up a fill and does it
-/// again restores the copy it kept.
+/// proportion to the inputs: embedded images, table padding). A copy that cannot be paid
+/// for is not made and stays as written (a placeholder stays a placeholder); a smaller
+/// copy later is still made. A budget is a plain value.
 class FillBudget {
  public:
   explicit FillBudget(std::size_t bytes) : remaining_(bytes) {}
-  /// A budget of `bytes` plus what `reserve()` returns, asked for only when `bytes` no
-  /// longer suffice: for a part that is costly to count and that ordinary renders never
-  /// reach. `reserve` must give the same amount every time (a copy of the budget may ask
-  /// again) and stay callable while the budget is used.
-  FillBudget(std::size_t bytes, std::function<std::size_t()> reserve)
-      : remaining_(bytes), reserve_(std::move(reserve)) {}
 
-  /// Pays for `bytes` more bytes of output: true (and paid) when the budget allows it.
-  /// After the first refusal every payment but one of 0 bytes is refused.
+  /// Pays for `bytes` more bytes of output: true (and paid) when the budget allows it,
+  /// false (and nothing paid) otherwise.
   bool pay(std::size_t bytes) {
-    if (bytes > remaining_ && reserve_) {
-      const std::size_t more = reserve_();
-      reserve_ = nullptr;
-      remaining_ = more > SIZE_MAX - remaining_ ? SIZE_MAX : remaining_ + more;
-    }
     if (bytes > remaining_) {
-      remaining_ = 0;  // a smaller copy later must not slip in
-      refused_ = refused_ || bytes != 0;
-      return bytes == 0;
+      ++refusals_;
+      return false;
     }
     remaining_ -= bytes;
     return true;
   }
+  /// Adds `bytes` to what the budget can pay (saturating).
+  void add(std::size_t bytes) {
+    remaining_ = bytes > SIZE_MAX - remaining_ ? SIZE_MAX : remaining_ + bytes;
+  }
 
-  /// What is left before the reserve is drawn.
   std::size_t remaining() const { return remaining_; }
-  /// Whether a payment was refused.
-  bool refused() const { return refused_; }
+  /// How many payments were refused, and whether any was.
+  std::size_t refusals() const { return refusals_; }
+  bool refused() const { return refusals_ > 0; }
+
+  /// Back to `before` (a copy taken earlier), keeping what was paid and refused since then
+  /// for work whose output is kept: `paid` bytes and `refusals` refusals.
+  void restore(const FillBudget& before, std::size_t paid, std::size_t refusals) {
+    remaining_ = before.remaining_ - paid;
+    refusals_ = before.refusals_ + refusals;
+  }
 
  private:
   std::size_t remaining_;
-  std::function<std::size_t()> reserve_;
-  bool refused_ = false;
+  std::size_t refusals_ = 0;
 };
 
 /// `budget->pay(bytes)`, or true without a budget: a fill without one is unbounded.
@@ -85,8 +81,10 @@ class FillRope {
   /// without one, the rope fills exactly like the literal fill, unbounded.
   explicit FillRope(FillBudget* budget = nullptr) : budget_(budget) {}
 
+  FillBudget* budget() const { return budget_; }
+
   /// Starts over with the whole of `text` as the current text.
-  /// The texts given to a rope (template and values) must outlive its `append_to`.
+  /// The texts given to a rope (template and values) must outlive its output.
   void reset(std::string_view text);
   /// Starts over with an empty text.
   void clear();
@@ -104,26 +102,27 @@ class FillRope {
   void replace(std::string_view placeholder, std::string_view value);
   /// The same with the current text of another rope as the value (which may hold deferred
   /// values; a slot may be in use in only one of the two). `value` must outlive this
-  /// rope's `append_to`.
+  /// rope's output.
   void replace_with(std::string_view placeholder, const FillRope& value);
   /// The same with the deferred value of `slot`, which must not be in use yet.
   void replace_deferred(std::string_view placeholder, int slot = 0);
 
-  /// Whether the current text holds `placeholder` (outside the deferred value).
-  bool contains(std::string_view placeholder);
+  /// Whether the current text holds `placeholder` (outside the deferred values).
+  bool contains(std::string_view placeholder) const;
 
-  /// Appends the current text to `out`. A deferred value is written by calling
-  /// `produce(slot, out)` at its first place, and that output is copied to its other
-  /// places. Returns false when a later pair could have matched in or across a deferred
-  /// text; `out` is then left as it was, and the text of every slot written so far is
-  /// moved into `texts[slot]`.
+  /// Whether the deferred value of `slot` was to be placed more than once. It then stands
+  /// at its first place only, and the fill must be done again with its text: a copy of it
+  /// is paid for in full, text and content together, or not made at all.
+  bool placed_twice(int slot) const { return placed_twice_[slot]; }
+
+  /// Appends the current text to `out`, calling `produce(slot, out)` where a deferred
+  /// value stands. Returns false when a pair applied after a deferred value could have
+  /// matched in or across the text it wrote; `out` is then left as it was, and the text of
+  /// every slot written so far is moved into `texts[slot]`.
+  /// REQUIRES: no deferred value is placed twice.
   template <typename Produce>
   bool append_slots(std::string& out, Produce&& produce,
-                    std::optional<std::string> (&texts)[kSlots]) const;
-  /// The same for a rope whose only deferred value is in slot 0: `produce(out)` writes it
-  /// and `*deferred_text` receives it on failure.
-  template <typename Produce>
-  bool append_to(std::string& out, Produce&& produce, std::string* deferred_text) const;
+                    std::array<std::optional<std::string>, kSlots>& texts) const;
   /// REQUIRES: the rope holds no deferred value.
   void append_to(std::string& out) const;
 
@@ -138,17 +137,6 @@ class FillRope {
     return static_cast<int>(kDeferred - source);
   }
 
-  struct Source {
-    std::string_view text;
-    /// Positions in `text` of the byte `indexed_byte` (all placeholders of the renderer
-    /// begin with "{", so this is built once per text and reused by every pair).
-    std::vector<std::size_t> starts;
-    int indexed_byte = -1;
-    bool dense = false;  ///< too many positions to list: searched byte by byte
-    /// Where the last search of this source stopped in `starts`, so that the pieces of a
-    /// source, which mostly follow each other, are searched without a binary search each.
-    std::size_t hint = 0;
-  };
   struct Piece {
     std::uint32_t source;  ///< index into `sources_`, or a deferred slot (see kDeferred)
     std::size_t begin;     ///< byte range in the source's text; never empty
@@ -156,24 +144,25 @@ class FillRope {
   };
 
   std::uint32_t add_source(std::string_view text);
-  /// The positions of `byte` in the source, or nullptr when the source is dense in it.
-  const std::vector<std::size_t>* starts_of(Source& source, unsigned char byte);
   /// Calls `on_match(piece, begin, end_piece, end)` for every occurrence of `placeholder`,
   /// left to right without overlap; `end` is the first byte after it in `end_piece`.
   template <typename OnMatch>
-  void scan(std::string_view placeholder, OnMatch&& on_match);
+  void scan(std::string_view placeholder, OnMatch&& on_match) const;
   bool match_at(std::size_t piece, std::size_t pos, std::string_view placeholder,
                 std::size_t& end_piece, std::size_t& end) const;
   /// Replaces every occurrence of `placeholder` by what `insert(sink)` adds; returns the
-  /// number of occurrences. Every occurrence but the first pays `copy_cost` from the budget;
-  /// one that cannot be paid for stays as written, and so do the ones after it. When the
-  /// pieces would become many and small, the text is written into a buffer of the rope's
-  /// own instead (so memory stays in proportion to the text however many matches a pair
-  /// has). `prepare(flat)` runs once the form of the rebuild is known, before it starts.
+  /// number of occurrences replaced. Every occurrence but the first pays `copy_cost` from
+  /// the budget; one that cannot be paid for, or every one but the first when there is no
+  /// `copy_cost`, stays as written. When the pieces would become
+  /// many and small, the text is written into a buffer of the rope's own instead (so memory
+  /// stays in proportion to the text however many matches a pair has). `prepare(flat)` runs
+  /// once the form of the rebuild is known, before it starts.
   template <typename Prepare, typename Insert>
   std::size_t replace_all(std::string_view placeholder, std::size_t value_pieces,
-                          std::size_t value_bytes, std::size_t copy_cost, Prepare&& prepare,
-                          Insert&& insert);
+                          std::size_t value_bytes, std::optional<std::size_t> copy_cost,
+                          Prepare&& prepare, Insert&& insert);
+  /// The number of occurrences of `placeholder` in the current text.
+  std::size_t occurrences(std::string_view placeholder) const;
   void note_later_pair(std::string_view placeholder);
   void append_piece(std::string& out, const Piece& piece) const;
 
@@ -181,10 +170,7 @@ class FillRope {
   class Sink;
 
   FillBudget* budget_;
-  /// The first `source_count_` entries are in use; the others keep their memory for
-  /// reuse, so that a rope filling one small template after another allocates nothing.
-  std::vector<Source> sources_;
-  std::size_t source_count_ = 0;
+  std::vector<std::string_view> sources_;
   std::vector<Piece> pieces_;
   std::vector<Piece> next_;
   /// The text the rope wrote itself when it last flattened its pieces, and the buffer of
@@ -192,13 +178,50 @@ class FillRope {
   std::unique_ptr<std::string> owned_;
   std::unique_ptr<std::string> spare_;
   std::size_t text_bytes_ = 0;  ///< bytes of the current text outside the deferred values
-  std::size_t deferred_pieces_[kSlots] = {};
+  std::size_t deferred_places_[kSlots] = {};
+  bool placed_twice_[kSlots] = {};
   /// Per slot, the placeholders of the pairs applied since its value went in.
   std::vector<std::string_view> later_[kSlots];
-  /// Per slot, the placeholder that the deferred value replaces (written instead of a
-  /// copy that the fill budget cannot pay for).
-  std::string_view deferred_placeholder_[kSlots];
 };
+
+/// The texts of a fill's deferred values, by slot, once they are known.
+using SlotTexts = std::array<std::optional<std::string>, FillRope::kSlots>;
+
+/// Writes a fill whose deferred values are content that `produce(slot, out)` writes
+/// straight into the output. `fill(rope, texts)` applies all pairs of the fill to `rope`,
+/// each content value as the text in `texts[slot]` where that is known and deferred where
+/// it is not. When a deferred value would be placed twice, or a later pair could reach
+/// into the text written for it, the content is taken as a text and the fill is done
+/// again (at most once per slot). Each try starts from the budget as it was before the
+/// first, less what `produce` paid for the content that is kept: every copy is paid once.
+template <typename Fill, typename Produce>
+void write_fill(std::string& out, FillRope& rope, Fill&& fill, Produce&& produce) {
+  FillBudget* const budget = rope.budget();
+  const FillBudget before = budget != nullptr ? *budget : FillBudget(0);
+  // What `produce` paid and refused: the content it wrote is kept whatever try it was in.
+  std::size_t produce_paid = 0;
+  std::size_t produce_refusals = 0;
+  auto produce_counted = [&](int slot, std::string& o) {
+    if (budget == nullptr) return produce(slot, o);
+    const FillBudget was = *budget;
+    produce(slot, o);
+    produce_paid += was.remaining() - budget->remaining();
+    produce_refusals += budget->refusals() - was.refusals();
+  };
+  SlotTexts texts;
+  for (;;) {
+    fill(rope, static_cast<const SlotTexts&>(texts));
+    bool retry = false;
+    for (int slot = 0; slot < FillRope::kSlots; ++slot) {
+      if (!rope.placed_twice(slot)) continue;
+      texts[slot].emplace();
+      produce_counted(slot, *texts[slot]);
+      retry = true;
+    }
+    if (!retry && rope.append_slots(out, produce_counted, texts)) return;
+    if (budget != nullptr) budget->restore(before, produce_paid, produce_refusals);
+  }
+}
 
 /// Whether `text`, standing anywhere in a larger text, is certain not to take part in an
 /// occurrence of any of `placeholders` (not inside it, not across either of its edges).
@@ -260,27 +283,17 @@ class RopePool {
 
 template <typename Produce>
 bool FillRope::append_slots(std::string& out, Produce&& produce,
-                            std::optional<std::string> (&texts)[kSlots]) const {
+                            std::array<std::optional<std::string>, kSlots>& texts) const {
   const std::size_t start = out.size();
-  bool produced[kSlots] = {};
   std::size_t value_start[kSlots] = {};
   std::size_t value_size[kSlots] = {};
+  bool produced[kSlots] = {};
   for (const Piece& piece : pieces_) {
     if (!is_deferred(piece.source)) {
       append_piece(out, piece);
       continue;
     }
     const int slot = slot_of(piece.source);
-    if (produced[slot]) {
-      if (!pay_from(budget_, value_size[slot])) {
-        out += deferred_placeholder_[slot];
-        continue;
-      }
-      // Reserve first so that the source range stays valid while it is appended.
-      out.reserve(out.size() + value_size[slot]);
-      out.append(out.data() + value_start[slot], value_size[slot]);
-      continue;
-    }
     produced[slot] = true;
     value_start[slot] = out.size();
     produce(slot, out);
@@ -295,16 +308,6 @@ bool FillRope::append_slots(std::string& out, Produce&& produce,
     }
   }
   return true;
-}
-
-template <typename Produce>
-bool FillRope::append_to(std::string& out, Produce&& produce, std::string* deferred_text) const {
-  std::optional<std::string> texts[kSlots];
-  if (append_slots(
-          out, [&](int, std::string& o) { produce(o); }, texts))
-    return true;
-  *deferred_text = std::move(*texts[0]);
-  return false;
 }
 
 template <typename Produce>

@@ -70,35 +70,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FillRope inner_rope(bounded ? &budget : nullptr);
   FillRope outer_rope(bounded ? &budget : nullptr);
-  auto fill = [&](const std::string* body_text) {
-    inner_rope.reset(inner_tmpl);
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-      if (i != deferred)
-        inner_rope.replace(inner[i].placeholder, inner[i].value);
-      else if (body_text != nullptr)
-        inner_rope.replace(inner[i].placeholder, *body_text);
-      else
-        inner_rope.replace_deferred(inner[i].placeholder);
-    }
-    outer_rope.reset(outer_tmpl);
-    for (std::size_t i = 0; i < outer.size(); ++i) {
-      if (i == nested_at)
-        outer_rope.replace_with(outer[i].placeholder, inner_rope);
-      else
-        outer_rope.replace(outer[i].placeholder, outer[i].value);
-    }
-  };
-  fill(nullptr);
-  const FillBudget before = budget;
   std::string got = "<";
-  std::string captured;
-  if (!outer_rope.append_to(
-          got, [&](std::string& out) { out += body; }, &captured)) {
-    if (got != "<" || captured != body) __builtin_trap();
-    budget = before;
-    fill(&captured);
-    outer_rope.append_to(got);
-  }
+  lorvane::render::write_fill(
+      got, outer_rope,
+      [&](FillRope&, const lorvane::render::SlotTexts& texts) {
+        inner_rope.reset(inner_tmpl);
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+          if (i != deferred)
+            inner_rope.replace(inner[i].placeholder, inner[i].value);
+          else if (texts[0])
+            inner_rope.replace(inner[i].placeholder, *texts[0]);
+          else
+            inner_rope.replace_deferred(inner[i].placeholder);
+        }
+        outer_rope.reset(outer_tmpl);
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+          if (i == nested_at)
+            outer_rope.replace_with(outer[i].placeholder, inner_rope);
+          else
+            outer_rope.replace(outer[i].placeholder, outer[i].value);
+        }
+      },
+      [&](int, std::string& out) { out += body; });
   // Every copy beyond a pair's first is paid, so what a budget lets through is bounded by
   // the texts the fills start from, copied once per pair, plus the budget.
   std::size_t first_copies = outer_tmpl.size() + inner_tmpl.size() + body.size();

@@ -24,33 +24,29 @@ std::vector<reference::Placeholder> as_placeholders(const std::vector<Pair>& pai
   return out;
 }
 
-/// Fills with the rope, the pair at `deferred` (if any) given as the deferred value.
-/// Returns what lands after "PRE" in the output, doing the second fill when asked to.
+/// Fills with the rope through `write_fill`, the pair at `deferred` (if any) given as the
+/// deferred value. Returns what lands after "PRE" in the output; `refilled` tells whether
+/// the fill had to be done again with the value as a text.
 std::string rope_fill(const std::string& tmpl, const std::vector<Pair>& pairs,
                       std::size_t deferred = SIZE_MAX, bool* refilled = nullptr,
                       FillBudget* budget = nullptr) {
   FillRope rope(budget);
-  auto fill = [&](bool defer) {
-    rope.reset(tmpl);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      if (i == deferred && defer)
-        rope.replace_deferred(pairs[i].placeholder);
-      else
-        rope.replace(pairs[i].placeholder, pairs[i].value);
-    }
-  };
-  fill(true);
+  int fills = 0;
   std::string out = "PRE";
-  std::string captured;
-  const bool ok = rope.append_to(
-      out, [&](std::string& o) { o += pairs[deferred].value; }, &captured);
-  if (refilled != nullptr) *refilled = !ok;
-  if (!ok) {
-    EXPECT_EQ(out, "PRE");
-    EXPECT_EQ(captured, pairs[deferred].value);
-    fill(false);
-    rope.append_to(out);
-  }
+  write_fill(
+      out, rope,
+      [&](FillRope& r, const SlotTexts& texts) {
+        ++fills;
+        r.reset(tmpl);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+          if (i == deferred && !texts[0])
+            r.replace_deferred(pairs[i].placeholder);
+          else
+            r.replace(pairs[i].placeholder, pairs[i].value);
+        }
+      },
+      [&](int, std::string& o) { o += pairs[deferred].value; });
+  if (refilled != nullptr) *refilled = fills > 1;
   return out.substr(3);
 }
 
@@ -61,9 +57,9 @@ struct Case {
   std::string want;
 };
 
-// Within a budget every copy beyond a pair's first is paid; once one cannot be, that
-// occurrence and the later ones of the pair stay as written — the same in the rope (plain
-// and deferred values) and a prepared fill.
+// Within a budget every copy beyond a pair's first is paid; a copy that cannot be stays as
+// written, and a later one that fits is still made — the same in the rope (plain and
+// deferred values) and a prepared fill.
 TEST(FillBudget, CopiesBeyondTheFirstArePaidFor) {
   const std::string tmpl = "{A}{A}{A}{A}|{B}";
   const std::vector<Pair> pairs = {{"{A}", "xxxx"}, {"{B}", "{A}"}};
@@ -74,9 +70,18 @@ TEST(FillBudget, CopiesBeyondTheFirstArePaidFor) {
     EXPECT_EQ(budget.remaining(), 0u);
   }
   {
+    // A deferred value placed four times is filled as a text, its copies paid the same way.
     FillBudget budget(8);
     EXPECT_EQ(rope_fill("{C}-{C}-{C}-{C}", {{"{C}", "body"}, {"{T}", ""}}, 0, nullptr, &budget),
               "body-body-body-{C}");
+  }
+  {
+    // A refused copy is followed by a smaller one that fits.
+    FillBudget budget(5);
+    EXPECT_EQ(rope_fill("{A}{A}{A}|{B}{B}", {{"{A}", "xxxx"}, {"{B}", "y"}}, SIZE_MAX, nullptr,
+                        &budget),
+              "xxxxxxxx{A}|yy");
+    EXPECT_EQ(budget.remaining(), 0u);
   }
   {
     FillBudget budget(3);  // not even one more copy
@@ -96,64 +101,105 @@ TEST(FillBudget, CopiesBeyondTheFirstArePaidFor) {
   EXPECT_EQ(rope_fill(tmpl, pairs), *fill_template(tmpl, as_placeholders(pairs)));
 }
 
-TEST(FillBudget, CopiesOfDeferredPlacesArePaidFor) {
+TEST(FillBudget, PaymentsAreIndependent) {
+  FillBudget budget(10);
+  EXPECT_TRUE(budget.pay(4));
+  EXPECT_FALSE(budget.pay(7));
+  EXPECT_EQ(budget.remaining(), 6u);
+  EXPECT_TRUE(budget.pay(6));
+  EXPECT_TRUE(budget.refused());
+  budget.add(SIZE_MAX);
+  EXPECT_EQ(budget.remaining(), SIZE_MAX);
+  EXPECT_TRUE(pay_from(nullptr, SIZE_MAX));
+}
+
+TEST(WriteFill, ARedoneFillPaysOnce) {
+  // The content holds "{Z}", which a later pair would reach: the fill is done again with
+  // the content as a text. The budget pays what the content paid for itself (5), the two
+  // copies of "{T}" (8) and the second "z" (1), each once: exactly enough is enough, and
+  // one byte less leaves only the last copy as written.
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact);
+    FillBudget budget(5 + 8 + 1 - (exact ? 0 : 1));
+    FillRope rope(&budget);
+    int fills = 0;
+    std::string out;
+    write_fill(
+        out, rope,
+        [&](FillRope& r, const SlotTexts& texts) {
+          ++fills;
+          r.reset("{T}{T}{T}|{C}|{Z}");
+          r.replace("{T}", "xxxx");
+          if (texts[0])
+            r.replace("{C}", *texts[0]);
+          else
+            r.replace_deferred("{C}");
+          r.replace("{Z}", "z");
+        },
+        [&](int, std::string& o) {
+          o += budget.pay(5) ? "paid{Z}" : "unpaid{Z}";
+        });
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(out, exact ? "xxxxxxxxxxxx|paidz|z" : "xxxxxxxxxxxx|paidz|{Z}");
+    EXPECT_EQ(budget.remaining(), 0u);
+  }
+}
+
+TEST(WriteFill, ACopyHoldingDeferredContentIsWholeOrItsPlaceholder) {
+  // The inner value is "[", the content, "]": a copy of it costs 6 bytes, of which only
+  // 2 are text. With 5 the second copy is not made at all; with 6 it is made whole.
+  for (const std::size_t bytes : {std::size_t{5}, std::size_t{6}}) {
+    SCOPED_TRACE(bytes);
+    FillBudget budget(bytes);
+    FillRope outer(&budget);
+    FillRope inner(&budget);
+    std::string out;
+    write_fill(
+        out, outer,
+        [&](FillRope& r, const SlotTexts& texts) {
+          inner.reset("[{CONTENT}]");
+          if (texts[0])
+            inner.replace("{CONTENT}", *texts[0]);
+          else
+            inner.replace_deferred("{CONTENT}");
+          r.reset("{X}{X}");
+          r.replace_with("{X}", inner);
+        },
+        [&](int, std::string& o) { o += "body"; });
+    EXPECT_EQ(out, bytes == 5 ? "[body]{X}" : "[body][body]");
+  }
+}
+
+TEST(WriteFill, ContentPlacedManyTimesIsPaidLikeText) {
   // A value made only of deferred places has no text of its own, yet every copy of it
   // copies the places: nested, that would multiply them (and the rope's memory) for free.
+  // Placed more than once, the content is taken as a text and every copy is paid.
   std::string inner_tmpl;
   for (int i = 0; i < 100; ++i) inner_tmpl += "{V}";
   std::string outer_tmpl;
   for (int i = 0; i < 1000; ++i) outer_tmpl += "{I}";
   FillBudget budget(4096);
   FillRope inner(&budget);
-  inner.reset(inner_tmpl);
-  inner.replace_deferred("{V}");
   FillRope outer(&budget);
-  outer.reset(outer_tmpl);
-  outer.replace_with("{I}", inner);
   std::string out;
-  std::string captured;
-  ASSERT_TRUE(outer.append_to(
-      out, [](std::string& o) { o += "v"; }, &captured));
+  write_fill(
+      out, outer,
+      [&](FillRope& r, const SlotTexts& texts) {
+        inner.reset(inner_tmpl);
+        if (texts[0])
+          inner.replace("{V}", *texts[0]);
+        else
+          inner.replace_deferred("{V}");
+        r.reset(outer_tmpl);
+        r.replace_with("{I}", inner);
+      },
+      [](int, std::string& o) { o += "v"; });
+  // 99 copies of "v", then 39 copies of the 100-byte inner text, out of 4096.
   EXPECT_TRUE(budget.refused());
-  // Each copy of the inner value costs its 100 places; the copies that did not fit stay
-  // "{I}" as written. The value goes in at its first place; after the refusal its other
-  // places stay "{V}".
-  EXPECT_LT(out.size(), 20000u);
-  EXPECT_EQ(out.substr(0, 7), "v{V}{V}");
-  EXPECT_NE(out.find("{I}"), std::string::npos);
-}
-
-TEST(FillBudget, ReserveIsDrawnOnlyWhenNeeded) {
-  int asked = 0;
-  FillBudget budget(10, [&] {
-    ++asked;
-    return std::size_t{100};
-  });
-  EXPECT_TRUE(budget.pay(10));
-  EXPECT_EQ(asked, 0);
-  const FillBudget before = budget;
-  EXPECT_TRUE(budget.pay(60));  // draws the reserve
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(budget.remaining(), 40u);
-  EXPECT_FALSE(budget.pay(41));
-  EXPECT_EQ(asked, 1);
-  // A copy taken before the draw has the same total.
-  FillBudget again = before;
-  EXPECT_TRUE(again.pay(100));
-  EXPECT_FALSE(again.pay(1));
-  EXPECT_EQ(asked, 2);
-}
-
-TEST(FillBudget, OnceRefusedEveryLaterPaymentIsRefused) {
-  FillBudget budget(10);
-  EXPECT_TRUE(budget.pay(4));
-  EXPECT_FALSE(budget.pay(7));
-  // A smaller copy after a refusal must not slip in: what is left as written does not
-  // depend on the sizes that come later.
-  EXPECT_FALSE(budget.pay(1));
-  EXPECT_TRUE(budget.pay(0));
-  EXPECT_TRUE(budget.refused());
-  EXPECT_TRUE(pay_from(nullptr, SIZE_MAX));
+  EXPECT_EQ(out.substr(0, 4000), std::string(4000, 'v'));
+  std::string unpaid;
+  for (int i = 0; i < 960; ++i) unpaid += "{I}";
+  EXPECT_EQ(out.substr(4000), unpaid);
 }
 
 TEST(FillRope, MatchesTheLiteralFill) {
@@ -200,19 +246,19 @@ TEST(FillRope, DeferredValueIsWrittenInPlaceUnlessALaterPairReachesIt) {
   EXPECT_EQ(rope_fill("<{C}|{T}>", {{"{C}", "a{b}{x}"}, {"{T}", "t"}}, 0, &refilled),
             "<a{b}{x}|t>");
   EXPECT_FALSE(refilled);
-  // Several places: written once, copied to the others.
+  // Several places: filled again with the text, whose copies are paid like any value's.
   EXPECT_EQ(rope_fill("{C}-{C}-{C}", {{"{C}", "body"}, {"{T}", ""}}, 0, &refilled),
             "body-body-body");
-  EXPECT_FALSE(refilled);
+  EXPECT_TRUE(refilled);
   // No place at all: nothing is produced.
   FillRope rope;
   rope.reset("none");
   rope.replace_deferred("{C}");
   std::string out;
-  std::string captured;
+  SlotTexts texts;
   bool produced = false;
-  EXPECT_TRUE(rope.append_to(
-      out, [&](std::string&) { produced = true; }, &captured));
+  EXPECT_TRUE(rope.append_slots(
+      out, [&](int, std::string&) { produced = true; }, texts));
   EXPECT_EQ(out, "none");
   EXPECT_FALSE(produced);
 }
@@ -231,27 +277,22 @@ TEST(FillRope, NestedRopeCarriesTheDeferredValue) {
 
     FillRope inner;
     FillRope outer;
-    auto fill = [&](const std::string* text) {
-      inner.reset(inner_tmpl);
-      if (text)
-        inner.replace("{CONTENT}", *text);
-      else
-        inner.replace_deferred("{CONTENT}");
-      inner.replace("{BODY}", "");
-      outer.reset(outer_tmpl);
-      outer.replace("{TITLE}", "t");
-      outer.replace_with("{BODY}", inner);
-      outer.replace("{Z}", "z");
-    };
-    fill(nullptr);
     std::string out;
-    std::string captured;
-    if (!outer.append_to(
-            out, [&](std::string& o) { o += body; }, &captured)) {
-      EXPECT_EQ(captured, body);
-      fill(&captured);
-      outer.append_to(out);
-    }
+    write_fill(
+        out, outer,
+        [&](FillRope&, const SlotTexts& texts) {
+          inner.reset(inner_tmpl);
+          if (texts[0])
+            inner.replace("{CONTENT}", *texts[0]);
+          else
+            inner.replace_deferred("{CONTENT}");
+          inner.replace("{BODY}", "");
+          outer.reset(outer_tmpl);
+          outer.replace("{TITLE}", "t");
+          outer.replace_with("{BODY}", inner);
+          outer.replace("{Z}", "z");
+        },
+        [&](int, std::string& o) { o += body; });
     EXPECT_EQ(out, want);
   }
 }
@@ -269,37 +310,36 @@ TEST(FillRope, TwoDeferredValues) {
       {"second reached by {Z}", "one", "{Z}"},
       {"both reached", "{Z}", "{Z}{Z}"},
   };
-  const std::string tmpl = "<{A}|{B}|{A}>{Z}";
-  for (const SlotCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string want =
-        *fill_template(tmpl, {{"{A}", c.first}, {"{B}", c.second}, {"{Z}", "z"}});
-    std::optional<std::string> texts[FillRope::kSlots];
-    std::string out;
-    int rounds = 0;
-    while (true) {
-      ++rounds;
+  for (const std::string tmpl : {"<{A}|{B}>{Z}", "<{A}|{B}|{A}>{Z}"}) {
+    for (const SlotCase& c : cases) {
+      SCOPED_TRACE(tmpl + " " + c.name);
+      const std::string want =
+          *fill_template(tmpl, {{"{A}", c.first}, {"{B}", c.second}, {"{Z}", "z"}});
       FillRope rope;
-      rope.reset(tmpl);
-      if (texts[1])
-        rope.replace("{A}", *texts[1]);
-      else
-        rope.replace_deferred("{A}", 1);
-      if (texts[0])
-        rope.replace("{B}", *texts[0]);
-      else
-        rope.replace_deferred("{B}", 0);
-      rope.replace("{Z}", "z");
-      std::optional<std::string> written[FillRope::kSlots];
-      const bool ok = rope.append_slots(
-          out, [&](int slot, std::string& o) { o += slot == 0 ? c.second : c.first; }, written);
-      if (ok) break;
-      ASSERT_EQ(out, "");
-      ASSERT_LE(rounds, 2);
-      for (int slot = 0; slot < FillRope::kSlots; ++slot)
-        if (written[slot]) texts[slot] = std::move(written[slot]);
+      std::string out;
+      int produced[FillRope::kSlots] = {};
+      write_fill(
+          out, rope,
+          [&](FillRope& r, const SlotTexts& texts) {
+            r.reset(tmpl);
+            if (texts[1])
+              r.replace("{A}", *texts[1]);
+            else
+              r.replace_deferred("{A}", 1);
+            if (texts[0])
+              r.replace("{B}", *texts[0]);
+            else
+              r.replace_deferred("{B}", 0);
+            r.replace("{Z}", "z");
+          },
+          [&](int slot, std::string& o) {
+            ++produced[slot];
+            o += slot == 0 ? c.second : c.first;
+          });
+      EXPECT_EQ(out, want);
+      EXPECT_EQ(produced[0], 1);
+      EXPECT_EQ(produced[1], 1);
     }
-    EXPECT_EQ(out, want);
   }
 }
 
@@ -340,11 +380,12 @@ TEST(FillRope, ManyMatchesKeepTheLiteralResult) {
     SCOPED_TRACE(d);
     EXPECT_EQ(rope_fill(tmpl, pairs, d), want);
   }
-  // With the deferred value in thousands of places, between text that is flattened.
-  bool refilled = true;
+  // With the deferred value in thousands of places, between text that is flattened: it is
+  // filled as a text.
+  bool refilled = false;
   EXPECT_EQ(rope_fill(tmpl, {{"{C}", "body"}, {"{X}", "x"}, {".", ""}}, 0, &refilled),
             *fill_template(tmpl, {{"{C}", "body"}, {"{X}", "x"}, {".", ""}}));
-  EXPECT_FALSE(refilled);
+  EXPECT_TRUE(refilled);
 }
 
 TEST(FillRope, RandomFillsMatchTheLiteralFill) {

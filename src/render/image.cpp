@@ -79,36 +79,51 @@ void append_base64(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string resolve_image_src(std::string_view src, FillBudget* budget) {
-  if (passes_through(src)) return std::string(src);
-  const std::string path(src);
-  Result<OptionalFile> file = OptionalFile::open(path);
-  if (!file) return path;
-  const std::string_view mime = mime_type_for_path(src);
-  const std::size_t uri_size = data_uri_size(mime, file->size());
-  if (!pay_from(budget, uri_size)) return path;
-  Result<std::string> bytes = file->read();
-  if (!bytes) return path;
-  std::string uri;
-  uri.reserve(data_uri_size(mime, bytes->size()));
-  uri += "data:";
-  uri += mime;
-  uri += ";base64,";
-  append_base64(uri, *bytes);
-  return uri;
-}
-
-std::string resolve_image_src_html(std::string_view src, FillBudget* budget) {
-  std::string resolved = resolve_image_src(src, budget);
-  if (resolved.find_first_of("&<>\"'") == std::string::npos) return resolved;
-  return escape_html(resolved);
-}
-
-EmbeddedImage embedded_image(std::string_view src) {
-  if (passes_through(src)) return {};
+void ImageFiles::load(std::string_view src, InputReader& reader) {
+  if (passes_through(src) || by_src_.find(src) != by_src_.end()) return;
+  const std::string*& uri = by_src_[std::string(src)];
   Result<OptionalFile> file = OptionalFile::open(std::string(src));
-  if (!file) return {};
-  return {data_uri_size(mime_type_for_path(src), file->size()), file->device(), file->inode()};
+  if (!file) return;
+  const std::string_view mime = mime_type_for_path(src);
+  const auto key = std::make_tuple(file->device(), file->inode(), mime);
+  if (const auto known = by_file_.find(key); known != by_file_.end()) {
+    uri = known->second.empty() ? nullptr : &known->second;
+    return;
+  }
+  std::string& encoded = by_file_[key];  // stays empty when the file cannot be read
+  Result<std::string> bytes = reader.read(*file);
+  if (!bytes) return;
+  encoded.reserve(data_uri_size(mime, bytes->size()));
+  encoded += "data:";
+  encoded += mime;
+  encoded += ";base64,";
+  append_base64(encoded, *bytes);
+  reader.count(encoded.size());
+  uri = &encoded;
+}
+
+const std::string* ImageFiles::data_uri(std::string_view src) const {
+  const auto it = by_src_.find(src);
+  return it == by_src_.end() ? nullptr : it->second;
+}
+
+std::string_view image_src_html(std::string_view src, const ImageFiles& images, FillBudget* budget,
+                                std::string& storage) {
+  // A data URI needs no escaping: its MIME type is one of a fixed few, and Base64 holds
+  // none of the characters that are escaped.
+  if (const std::string* uri = images.data_uri(src); uri != nullptr && pay_from(budget, uri->size()))
+    return *uri;
+  storage = escape_html(src);
+  return storage;
+}
+
+std::string resolve_image_src(std::string_view src) {
+  FillBudget unbounded(SIZE_MAX);
+  InputReader reader(unbounded);
+  ImageFiles images;
+  images.load(src, reader);
+  const std::string* uri = images.data_uri(src);
+  return uri != nullptr ? *uri : std::string(src);
 }
 
 }  // namespace lorvane::render

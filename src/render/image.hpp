@@ -3,35 +3,49 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "render/fill.hpp"
+#include "render/inputs.hpp"
 
 // Image sources: a local image file becomes a Base64 data URI, everything else passes
 // through as written.
 namespace lorvane::render {
 
-/// The text for an img element's source (not yet escaped): empty for an empty `src`;
-/// `src` unchanged when it begins with "data:", "http://" or "https://" (case-sensitive)
-/// or names no readable regular file; otherwise "data:{mime};base64,{bytes}" with the whole
-/// file. The data URI is paid from `budget` (if any) before the file is read; when it
-/// cannot be paid, `src` is kept as written. Relative paths resolve against the process
-/// working directory. Never fails.
-std::string resolve_image_src(std::string_view src, FillBudget* budget = nullptr);
+/// The local image files of one render, each read and Base64-encoded once however many
+/// figures (and the logo) show it.
+class ImageFiles {
+ public:
+  /// Reads the file that `src` names through `reader`, unless `src` passes through (empty,
+  /// or beginning with "data:", "http://" or "https://", case-sensitive) or was loaded
+  /// before. A file reached by two paths is read once (per MIME type); the data URI of each
+  /// file read is counted into the budget once. Relative paths resolve against the process
+  /// working directory. A file that cannot be read leaves `src` without a data URI.
+  void load(std::string_view src, InputReader& reader);
 
-/// `escape_html` of `resolve_image_src(src, budget)`, without copying an embedded file's
-/// data URI once more (Base64 needs no escaping).
-std::string resolve_image_src_html(std::string_view src, FillBudget* budget);
+  /// "data:{mime};base64,{bytes}" for the file that `src` named when it was loaded, or
+  /// nullptr when `src` passes through, was not loaded or named no readable regular file.
+  const std::string* data_uri(std::string_view src) const;
 
-/// The file that `resolve_image_src` would embed for `src` as it is now: the length of its
-/// data URI (0 when it would embed none) and which file it is.
-struct EmbeddedImage {
-  std::size_t uri_bytes = 0;
-  dev_t device = 0;
-  ino_t inode = 0;
+ private:
+  std::map<std::string, const std::string*, std::less<>> by_src_;
+  std::map<std::tuple<dev_t, ino_t, std::string_view>, std::string> by_file_;
 };
-EmbeddedImage embedded_image(std::string_view src);
+
+/// The text for an img element's source attribute, escaped: the data URI of the file that
+/// `src` names when `images` holds one and `budget` (if any) pays for it, else `src` as
+/// written. The view is into `images` or into `storage`.
+std::string_view image_src_html(std::string_view src, const ImageFiles& images, FillBudget* budget,
+                                std::string& storage);
+
+/// The text for an img element's source (not yet escaped) with nothing else in the render:
+/// empty for an empty `src`; `src` unchanged when it passes through or names no readable
+/// regular file; otherwise the data URI of the whole file.
+std::string resolve_image_src(std::string_view src);
 
 /// The MIME type for the suffix of `path` (ASCII case ignored): ".png", ".jpg", ".jpeg",
 /// ".gif", ".webp", ".svg", else "application/octet-stream".

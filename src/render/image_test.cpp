@@ -146,24 +146,69 @@ TEST(ResolveImageSrc, LocalFilesBecomeDataUris) {
             "RoPSIxIiBoZWlnaHQ9IjEiLz4=");
   EXPECT_EQ(resolve_image_src("notes.txt"), "data:application/octet-stream;base64,aGk=");
   EXPECT_EQ(resolve_image_src("a.png"), "data:image/png;base64,");
-  // Escaped for the attribute: a path as written, never the Base64 text.
-  EXPECT_EQ(resolve_image_src_html("a.png", nullptr), "data:image/png;base64,");
-  EXPECT_EQ(resolve_image_src_html("missing \"&\".png", nullptr), "missing &quot;&amp;&quot;.png");
   // An absolute path stands as it is.
   EXPECT_EQ(resolve_image_src((dir.path() / "notes.txt").string()),
             "data:application/octet-stream;base64,aGk=");
+}
 
-  // The data URI is paid for in full before the file is read; one that cannot be paid
-  // for leaves the source as written, and so does every later one.
-  const std::size_t uri = std::string_view("data:application/octet-stream;base64,aGk=").size();
-  EXPECT_EQ(embedded_image("notes.txt").uri_bytes, uri);
-  EXPECT_EQ(embedded_image("missing.png").uri_bytes, 0u);
-  EXPECT_EQ(embedded_image("https://example.org/a.png").uri_bytes, 0u);
-  FillBudget budget(uri + 3);
-  EXPECT_EQ(resolve_image_src("notes.txt", &budget), "data:application/octet-stream;base64,aGk=");
-  EXPECT_EQ(resolve_image_src("notes.txt", &budget), "notes.txt");
-  EXPECT_EQ(resolve_image_src("a.png", &budget), "a.png");
-  EXPECT_EQ(resolve_image_src("https://example.org/a.png", &budget), "https://example.org/a.png");
+TEST(ImageFiles, EachFileIsReadOnceAndEveryEmbeddingIsPaid) {
+  ScopedWorkDir dir;
+  dir.write("notes.txt", "hi");
+  dir.write("a.png", "");
+  std::filesystem::create_symlink("notes.txt", dir.path() / "link.txt");
+  const std::string uri = "data:application/octet-stream;base64,aGk=";
+
+  FillBudget budget(0);
+  InputReader reader(budget);
+  ImageFiles images;
+  for (const char* src : {"notes.txt", "link.txt", "./notes.txt", "a.png", "missing.png",
+                          "https://example.org/a.png"})
+    images.load(src, reader);
+  // The two data URIs were counted once each (a second path of one file adds nothing).
+  EXPECT_EQ(budget.remaining(), kFillBudgetFactor * (uri.size() + 22));
+  ASSERT_NE(images.data_uri("link.txt"), nullptr);
+  EXPECT_EQ(images.data_uri("link.txt"), images.data_uri("notes.txt"));
+  EXPECT_EQ(*images.data_uri("a.png"), "data:image/png;base64,");
+  EXPECT_EQ(images.data_uri("missing.png"), nullptr);
+  EXPECT_EQ(images.data_uri("https://example.org/a.png"), nullptr);
+  EXPECT_EQ(images.data_uri("never-loaded.png"), nullptr);
+
+  // Every embedding pays for its data URI; one that the budget cannot pay for leaves the
+  // source as written (escaped), and a smaller one after it is still made.
+  FillBudget paying(uri.size() + 30);
+  std::string storage;
+  EXPECT_EQ(image_src_html("notes.txt", images, &paying, storage), uri);
+  EXPECT_EQ(image_src_html("link.txt", images, &paying, storage), "link.txt");
+  EXPECT_EQ(image_src_html("a.png", images, &paying, storage), "data:image/png;base64,");
+  EXPECT_EQ(image_src_html("missing \"&\".png", images, &paying, storage),
+            "missing &quot;&amp;&quot;.png");
+  EXPECT_EQ(image_src_html("https://example.org/a.png", images, &paying, storage),
+            "https://example.org/a.png");
+}
+
+TEST(ImageFiles, AFileIsReadOnlyAsFarAsTheBudgetOrItsReportedSizeAllows) {
+  ScopedWorkDir dir;
+  const std::string big(100'000, 'b');
+  dir.write("big.png", big);
+  // A file that reports its size is read whole, whatever the budget.
+  FillBudget empty(0);
+  InputReader reader(empty);
+  ImageFiles images;
+  images.load("big.png", reader);
+  EXPECT_NE(images.data_uri("big.png"), nullptr);
+
+  // A file that reports size 0 (as /proc files do) is read only as far as the budget can
+  // still pay; past that it stays a path, and its bytes count for nothing.
+  FillBudget small(100);
+  InputReader small_reader(small);
+  images.load("/proc/self/status", small_reader);
+  EXPECT_EQ(images.data_uri("/proc/self/status"), nullptr);
+  EXPECT_EQ(small.remaining(), 100u);
+  FillBudget roomy(1 << 20);
+  InputReader roomy_reader(roomy);
+  ImageFiles more;
+  more.load("/proc/self/status", roomy_reader);
+  EXPECT_NE(more.data_uri("/proc/self/status"), nullptr);
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ std::string resolve_header_text(const std::string& setting, const parser::Docume
 }
 
 std::string render_page_header(const parser::Document& document, const RenderSettings& settings,
-                               const std::string& header_template, FillBudget* budget) {
+                               const std::string& header_template, const ImageFiles& images,
+                               FillBudget* budget) {
   const std::string left = settings.header_left.empty()
                                ? std::string()
                                : resolve_header_text(settings.header_left, document);
@@ -147,7 +148,8 @@ std::string render_page_header(const parser::Document& document, const RenderSet
   const std::string& logo = settings.logo_path;
   if (left.empty() && center.empty() && right.empty() && logo.empty()) return {};
 
-  const std::string logo_src = resolve_image_src_html(logo, budget);
+  std::string logo_storage;
+  const std::string_view logo_src = image_src_html(logo, images, budget, logo_storage);
   const std::string left_html = escape_html(left);
   const std::string center_html = escape_html(center);
   const std::string right_html = escape_html(right);

@@ -9,6 +9,7 @@
 
 #include "parser/document.hpp"
 #include "render/fill.hpp"
+#include "render/image.hpp"
 #include "render/settings.hpp"
 
 // The three page parts built from the whole document: the outline (a collapsible tree of
@@ -31,10 +32,11 @@ std::size_t estimate_outline_size(const parser::NodeList& children);
 std::string resolve_header_text(const std::string& setting, const parser::Document& document);
 
 /// The header template filled with the logo, left, center and right values; the empty
-/// text when all four are empty. The logo's data URI and the copies of the fill are paid
-/// from `budget` (if any).
+/// text when all four are empty. The logo's data URI (from `images`) and the copies of the
+/// fill are paid from `budget` (if any).
 std::string render_page_header(const parser::Document& document, const RenderSettings& settings,
-                               const std::string& header_template, FillBudget* budget);
+                               const std::string& header_template, const ImageFiles& images,
+                               FillBudget* budget);
 
 /// "<section class="lrv-doc-intro">" with the title, the subtitle, the description and the
 /// metadata of the document, and "</section>".

@@ -277,32 +277,37 @@ TEST(ResolveHeaderText, Tokens) {
   EXPECT_EQ(resolve_header_text("{metadata.author}", bare), "Cover Author");
 }
 
+/// The header with the logo file of `s` read from the working directory.
+std::string header_of(const Document& d, const RenderSettings& s, const std::string& tmpl) {
+  return render_page_header(d, s, tmpl, testing::read_images({s.logo_path}), nullptr);
+}
+
 TEST(RenderPageHeader, Values) {
   const std::string tmpl = "[{HEADER_SVG_SRC}|{HEADER_LEFT}|{HEADER_CENTER}|{HEADER_RIGHT}]";
   Document d = header_document();
   RenderSettings s;
   // All settings empty: center is the cover's title, right the "Version", no logo.
-  EXPECT_EQ(render_page_header(d, s, tmpl, nullptr), "[||Cover Title|v1]");
+  EXPECT_EQ(header_of(d, s, tmpl), "[||Cover Title|v1]");
   d.cover->title.clear();
-  EXPECT_EQ(render_page_header(d, s, tmpl, nullptr), "[||Doc Title|v1]");
+  EXPECT_EQ(header_of(d, s, tmpl), "[||Doc Title|v1]");
 
   s.header_left = "{metadata.author}";
   s.header_center = "<b>";
   s.header_right = "   ";
-  EXPECT_EQ(render_page_header(d, s, tmpl, nullptr), "[|Ann|&lt;b&gt;|   ]");
+  EXPECT_EQ(header_of(d, s, tmpl), "[|Ann|&lt;b&gt;|   ]");
 
   // A center token without a value stays empty: no fallback to the title.
   Document plain;
   plain.title = "T";
   RenderSettings sub;
   sub.header_center = "{metadata.subtitle}";
-  EXPECT_EQ(render_page_header(plain, sub, tmpl, nullptr), "");
+  EXPECT_EQ(header_of(plain, sub, tmpl), "");
   sub.logo_path = "https://example.org/logo.svg?a&b";
-  EXPECT_EQ(render_page_header(plain, sub, tmpl, nullptr),
+  EXPECT_EQ(header_of(plain, sub, tmpl),
             "[https://example.org/logo.svg?a&amp;b|||]");
 
   // The built-in header text.
-  EXPECT_EQ(render_page_header(plain, {}, std::string(kBuiltinHeader), nullptr),
+  EXPECT_EQ(header_of(plain, {}, std::string(kBuiltinHeader)),
             "<header class=\"lrv-header\" id=\"header\">\n"
             "  <div class=\"lrv-header-inner\">\n"
             "    <img class=\"lrv-header-logo\" src=\"\" alt=\"\"/>\n"
@@ -322,9 +327,9 @@ TEST(RenderPageHeader, LogoFile) {
   Document d;
   RenderSettings s;
   s.logo_path = "SIDECAR/assets/logo.svg";
-  EXPECT_EQ(render_page_header(d, s, tmpl, nullptr), "data:image/svg+xml;base64,PHN2Zy8+");
+  EXPECT_EQ(header_of(d, s, tmpl), "data:image/svg+xml;base64,PHN2Zy8+");
   s.logo_path = "missing & <gone>.svg";
-  EXPECT_EQ(render_page_header(d, s, tmpl, nullptr), "missing &amp; &lt;gone&gt;.svg");
+  EXPECT_EQ(header_of(d, s, tmpl), "missing &amp; &lt;gone&gt;.svg");
 }
 
 TEST(RenderDocumentIntro, Parts) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
 #include "parser/document.hpp"
 #include "render/fill.hpp"
+#include "render/image.hpp"
+#include "render/inputs.hpp"
 #include "render/settings.hpp"
 #include "render/templates.hpp"
 
@@ -17,21 +20,32 @@ namespace lorvane::render {
 /// cannot be read falls back.
 std::string render_document_html(const parser::Document& document);
 
-/// The fill budget (see FillBudget) of a page: 16 times every byte that the page is made
-/// of, plus 64 MiB. Counted are the document's text, the templates, the settings' texts,
-/// the CSS files and the images as data URIs (each file once, however many figures show
-/// it), the logo among them. A page that the literal fill would make no longer than that
-/// is filled exactly. Reads the sizes of the CSS and image files as they are now. The
-/// document's text and images are counted only once the rest does not suffice (a walk
-/// over the whole tree that ordinary pages never need), so the budget must not outlive
-/// `document` and `settings`.
-FillBudget page_budget(const parser::Document& document, const TemplateSet& templates,
-                       const RenderSettings& settings);
+/// Everything besides the document that a page is made of, read once at the start of a
+/// render.
+struct PageInputs {
+  RenderSettings settings;
+  TemplateSet templates;
+  /// The style blocks: reset, variables, layout, blocks, header, cover.
+  std::array<std::string, 6> css;
+  ImageFiles images;
+};
+
+/// The fill budget (see FillBudget) of a page before its other inputs are read: 16 times
+/// the document's text, plus 64 MiB. Each input that is read adds 16 times its bytes (see
+/// InputReader), each image file once as a data URI, so that the budget is 16 times
+/// everything the page is made of, plus 64 MiB. A page that the literal fill makes no
+/// longer than that is filled exactly.
+FillBudget document_budget(const parser::Document& document);
+
+/// Reads the CSS files of `inputs.settings` and the image files that the figures of
+/// `document` and the header logo name into `inputs`, through `reader`.
+void read_styles_and_images(const parser::Document& document, PageInputs& inputs,
+                            InputReader& reader);
 
 /// Assembles the page: blocks, intro, outline in the layout template, header, style
 /// blocks, all filled into the base template, paying from `budget` (which is left with
-/// what remains). Reads only the CSS and image files.
-std::string render_page(const parser::Document& document, const TemplateSet& templates,
-                        const RenderSettings& settings, FillBudget& budget);
+/// what remains). Reads no file.
+std::string render_page(const parser::Document& document, const PageInputs& inputs,
+                        FillBudget& budget);
 
 }  // namespace lorvane::render

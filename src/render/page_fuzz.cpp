@@ -1,6 +1,7 @@
 // Renders documents and templates built from the input: nothing may crash, the page stays
-// within its budget, and a page the budget did not cut short equals the one the literal
-// template fills give.
+// within its budget, a page the budget did not cut short equals the one the literal
+// template fills give, and a page it did cut short is that page with some values left as
+// their placeholders.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -133,7 +134,7 @@ parser::Document build_document(FuzzedDataProvider& in) {
 std::string literal_page(const parser::Document& d, const render::TemplateSet& t,
                          const render::RenderSettings& s, render::FillBudget& budget) {
   std::string body = s.cover_enabled.value_or(true) ? render::render_document_intro(d) : "";
-  render::BlockRenderer(t, s, &budget).append_blocks(body, d.children);
+  render::BlockRenderer(t, s, render::ImageFiles{}, &budget).append_blocks(body, d.children);
   std::string content = body;
   if (s.outline_enabled.value_or(true)) {
     const std::string outline = render::reference::render_outline(d.children, s.outline_max_depth);
@@ -144,7 +145,9 @@ std::string literal_page(const parser::Document& d, const render::TemplateSet& t
   }
   const std::string title = render::escape_html(d.title);
   const std::string header =
-      s.header_enabled.value_or(true) ? render::render_page_header(d, s, t.header, nullptr) : "";
+      s.header_enabled.value_or(true)
+          ? render::render_page_header(d, s, t.header, render::ImageFiles{}, nullptr)
+          : "";
   std::vector<render::reference::Placeholder> pairs = {
       {"{TITLE}", title}, {"{HEADER}", header}, {"{BODY}", content}, {"{COVER}", ""}};
   for (const char* p :
@@ -154,6 +157,65 @@ std::string literal_page(const parser::Document& d, const render::TemplateSet& t
         "{TABLE_CSS}", "{SCRIPTS}"})
     pairs.emplace_back(p, "");
   return *render::reference::fill_template(t.base, pairs);
+}
+
+/// The blocks of `nodes`, at any depth.
+std::size_t count_nodes(const NodeList& nodes) {
+  std::size_t count = 0;
+  std::vector<const NodeList*> stack{&nodes};
+  while (!stack.empty()) {
+    const NodeList* list = stack.back();
+    stack.pop_back();
+    count += list->size();
+    for (const Node& node : *list)
+      if (const NodeList* children = node.child_blocks()) stack.push_back(children);
+  }
+  return count;
+}
+
+/// The end of the placeholder ("{", upper-case letters or "_", "}") at `at` in `text`, or
+/// npos when none starts there.
+std::size_t placeholder_end(std::string_view text, std::size_t at) {
+  if (text[at] != '{') return std::string_view::npos;
+  std::size_t end = at + 1;
+  while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || text[end] == '_')) ++end;
+  if (end == at + 1 || end == text.size() || text[end] != '}') return std::string_view::npos;
+  return end + 1;
+}
+
+/// Whether `cut` can be `full` with some of its parts left as placeholders: the texts
+/// between the placeholders of `cut` stand in `full` in the same order, the first at its
+/// start and the last at its end.
+bool is_cut_from(std::string_view cut, std::string_view full) {
+  std::vector<std::string_view> parts;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at < cut.size(); ++at) {
+    const std::size_t end = placeholder_end(cut, at);
+    if (end == std::string_view::npos) continue;
+    parts.push_back(cut.substr(from, at - from));
+    from = end;
+    at = end - 1;
+  }
+  parts.push_back(cut.substr(from));
+  if (parts.size() == 1) return cut == full;
+  if (!full.starts_with(parts.front()) || !full.ends_with(parts.back())) return false;
+  std::size_t matched = parts.front().size();
+  for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+    const std::size_t found = full.find(parts[i], matched);
+    if (found == std::string_view::npos) return false;
+    matched = found + parts[i].size();
+  }
+  return matched + parts.back().size() <= full.size();
+}
+
+/// The page with the given inputs and a budget of `bytes`; `refused` tells whether the
+/// budget cut it short.
+std::string page_with(const parser::Document& d, const render::PageInputs& inputs,
+                      std::size_t bytes, bool& refused) {
+  render::FillBudget budget(bytes);
+  std::string page = render::render_page(d, inputs, budget);
+  refused = budget.refused();
+  return page;
 }
 
 }  // namespace
@@ -173,15 +235,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in.ConsumeBool()) s.component_flags["section"] = false;
   if (in.ConsumeBool()) s.outline_max_depth = in.ConsumeIntegral<std::uint8_t>();
   const parser::Document d = build_document(in);
-  // A small budget, so that templates that repeat their content, nested, reach it. The
-  // page stays within it; a page that it did not cut short is the literal one.
-  constexpr std::size_t kBudget = std::size_t{256} << 10;
-  render::FillBudget budget(kBudget);
-  const std::string page = render::render_page(d, t, s, budget);
-  if (page.size() > 2 * kBudget + (std::size_t{1} << 20)) __builtin_trap();
-  if (budget.refused()) return 0;
-  render::FillBudget blocks_budget(kBudget);
+  // The image sources name no readable file and the CSS paths are empty, so the page reads
+  // nothing.
+  const render::PageInputs inputs{s, t, {}, {}};
+  // Small budgets, so that templates that repeat their content, nested, reach them. The
+  // page stays within its budget; a page that it did not cut short is the literal one.
+  constexpr std::size_t kSmall = std::size_t{8} << 10;
+  constexpr std::size_t kLarge = std::size_t{64} << 10;
+  bool cut_short = false;
+  const std::string page = page_with(d, inputs, kSmall, cut_short);
+  // What the budget does not pay for is the first copy of every value: in proportion to
+  // the templates and texts of each node (a short input builds a deep chain of nodes).
+  if (page.size() > 2 * kSmall + 64 * size + 2048 * count_nodes(d.children)) __builtin_trap();
+  bool full_cut_short = false;
+  const std::string full = cut_short ? page_with(d, inputs, kLarge, full_cut_short) : page;
+  if (full_cut_short) return 0;
+  if (cut_short && !is_cut_from(page, full)) __builtin_trap();
+  render::FillBudget blocks_budget(kLarge);
   const std::string literal = literal_page(d, t, s, blocks_budget);
-  if (!blocks_budget.refused() && page != literal) __builtin_trap();
+  if (!blocks_budget.refused() && full != literal) __builtin_trap();
   return 0;
 }

@@ -30,10 +30,17 @@ using testing::ScopedWorkDir;
 
 const std::filesystem::path kTestData = LORVANE_RENDER_TESTDATA;
 
-/// The page with the budget that the program gives it.
+/// The page with the budget that the program gives it, the CSS files and images read from
+/// the working directory.
 std::string render_page(const Document& d, const TemplateSet& t, const RenderSettings& s) {
-  FillBudget budget = page_budget(d, t, s);
-  return render::render_page(d, t, s, budget);
+  FillBudget budget = document_budget(d);
+  InputReader reader(budget);
+  PageInputs inputs{s, t, {}, {}};
+  for (const std::string* text : {&t.base, &t.layout, &t.header, &t.section, &t.paragraph,
+                                  &t.list, &t.figure, &t.code_block, &t.admonition, &t.table})
+    reader.count(text->size());
+  read_styles_and_images(d, inputs, reader);
+  return render::render_page(d, inputs, budget);
 }
 const std::filesystem::path kSampleSidecar = LORVANE_SAMPLE_SIDECAR;
 
@@ -334,17 +341,17 @@ TEST(RenderPage, BaseTemplateShapes) {
 /// The page as the literal fills give it, for checking the placeholder order.
 std::string literal_page(const Document& d, const TemplateSet& t, const RenderSettings& s) {
   std::string body = render_document_intro(d);
-  BlockRenderer(t, s).append_blocks(body, d.children);
+  BlockRenderer(t, s, ImageFiles{}).append_blocks(body, d.children);
   const std::string outline = reference::render_outline(d.children, s.outline_max_depth);
   const std::string content = *reference::fill_template(t.layout, {{"{OUTLINE_TITLE}", "Outline"},
                                                                    {"{OUTLINE}", outline},
                                                                    {"{CONTENT}", body},
                                                                    {"{BODY}", ""}});
   const std::string title = escape_html(d.title);
-  const std::string header = render_page_header(d, s, t.header, nullptr);
+  const std::string header = render_page_header(d, s, t.header, ImageFiles{}, nullptr);
   std::vector<reference::Placeholder> pairs = {
       {"{TITLE}", title}, {"{HEADER}", header}, {"{BODY}", content}, {"{COVER}", ""}};
-  const std::string reset = load_css(s.css_reset);
+  const std::string reset = load_css(s.css_reset, testing::UnboundedReader());
   pairs.emplace_back("{CSS_RESET}", reset);
   for (const char* p : {"{CSS_VARIABLES}", "{CSS_LAYOUT}", "{CSS_BLOCKS}", "{CSS_HEADER}",
                         "{CSS_COVER}", "{CSS}", "{HEADER_SVG_CSS}", "{LAYOUT_CSS}", "{COVER_CSS}",

@@ -1,7 +1,6 @@
 #include "render/table.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
 
 #include "parser/text.hpp"
@@ -102,32 +101,23 @@ void append_table_html(std::string& out, const parser::TableNode& table,
     append_escaped_html(caption, *table.caption);
     caption += "</div>";
   }
-  // The table element is written straight into `out`; only when "{DATA_SOURCE}" could
-  // reach into it (a cell holding that text) is the template filled again with it.
+  // The table element is written straight into `out` (see write_fill).
   std::string data_source;
   FillRope rope(budget);
-  auto fill = [&](const std::string* element) {
-    rope.reset(templates.table);
-    rope.replace("{CAPTION}", caption);
-    if (element != nullptr)
-      rope.replace("{TABLE}", *element);
-    else
-      rope.replace_deferred("{TABLE}");
-    if (data_source.empty() && rope.contains("{DATA_SOURCE}"))
-      data_source = escape_html(table.data_source);
-    rope.replace("{DATA_SOURCE}", data_source);
-  };
-  fill(nullptr);
-  const std::optional<FillBudget> before =
-      budget != nullptr ? std::optional<FillBudget>(*budget) : std::nullopt;
-  std::string element;
-  if (rope.append_to(
-          out, [&](std::string& o) { append_table_element(o, table, budget); }, &element))
-    return;
-  // Filled again with the element as a text: paid from the budget as it was at first.
-  if (before) *budget = *before;
-  fill(&element);
-  rope.append_to(out);
+  write_fill(
+      out, rope,
+      [&](FillRope& r, const SlotTexts& texts) {
+        r.reset(templates.table);
+        r.replace("{CAPTION}", caption);
+        if (texts[0])
+          r.replace("{TABLE}", *texts[0]);
+        else
+          r.replace_deferred("{TABLE}");
+        if (data_source.empty() && r.contains("{DATA_SOURCE}"))
+          data_source = escape_html(table.data_source);
+        r.replace("{DATA_SOURCE}", data_source);
+      },
+      [&](int, std::string& o) { append_table_element(o, table, budget); });
 }
 
 }  // namespace lorvane::render

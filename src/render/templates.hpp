@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/inputs.hpp"
 #include "render/settings.hpp"
 
 // The ten page templates: how each is found (configured path, default path, built-in
@@ -104,19 +105,21 @@ struct TemplateSet {
 /// The set of built-in texts.
 TemplateSet builtin_template_set();
 
-/// The first that can be read of `configured_path` and `default_path` (as UTF-8 text),
-/// else a copy of `builtin`. Never fails; a readable empty file gives an empty template.
+/// The first that `reader` can read of `configured_path` and `default_path` (as UTF-8
+/// text), else a copy of `builtin`. Never fails; a readable empty file gives an empty
+/// template.
 std::string load_template(const std::string& configured_path, const std::string& default_path,
-                          std::string_view builtin);
+                          std::string_view builtin, InputReader& reader);
 
 /// The code_block template: the configured path, then "SIDECAR/templates/code_block.html",
 /// then "SIDECAR/templates/code-block.html", then the built-in text.
-std::string load_code_block_template(const std::string& configured_path);
+std::string load_code_block_template(const std::string& configured_path, InputReader& reader);
 
 /// All ten templates for `settings`, in their order.
-TemplateSet load_template_set(const RenderSettings& settings);
+TemplateSet load_template_set(const RenderSettings& settings, InputReader& reader);
 
-/// "<style>\n", the file's text and "\n</style>"; empty text when the file cannot be read.
-std::string load_css(const std::string& path);
+/// "<style>\n", the file's text and "\n</style>"; empty text when `reader` cannot read the
+/// file.
+std::string load_css(const std::string& path, InputReader& reader);
 
 }  // namespace lorvane::render

@@ -207,7 +207,7 @@ TEST_F(TemplateLookupTest, ConfiguredThenDefaultThenBuiltin) {
     for (const char* name : {"empty.html", "bad.html", "plain.html"}) std::filesystem::remove(name);
     std::filesystem::create_directories("SIDECAR/templates");
     for (const auto& [path, bytes] : c.files) write(path, bytes);
-    EXPECT_EQ(load_template(c.configured, kDefaultSection, kBuiltinSection), c.want);
+    EXPECT_EQ(load_template(c.configured, kDefaultSection, kBuiltinSection, testing::UnboundedReader()), c.want);
   }
 }
 
@@ -215,16 +215,16 @@ TEST_F(TemplateLookupTest, ConfiguredThenDefaultThenBuiltin) {
 TEST_F(TemplateLookupTest, PipesAndDevicesFallBack) {
   write(kDefaultSection, "default");
   ASSERT_EQ(::mkfifo("pipe.html", 0600), 0);
-  EXPECT_EQ(load_template("pipe.html", kDefaultSection, kBuiltinSection), "default");
-  EXPECT_EQ(load_template("/dev/zero", kDefaultSection, kBuiltinSection), "default");
-  EXPECT_EQ(load_css("pipe.html"), "");
+  EXPECT_EQ(load_template("pipe.html", kDefaultSection, kBuiltinSection, testing::UnboundedReader()), "default");
+  EXPECT_EQ(load_template("/dev/zero", kDefaultSection, kBuiltinSection, testing::UnboundedReader()), "default");
+  EXPECT_EQ(load_css("pipe.html", testing::UnboundedReader()), "");
 }
 
 TEST_F(TemplateLookupTest, DefaultPathIsTheFixedOne) {
   write(kDefaultSection, "default");
   write("SIDECAR/templates/other.html", "other");
   // The default of the table is tried, not anything derived from the configured path.
-  EXPECT_EQ(load_template("SIDECAR/templates/sec.html", kDefaultSection, kBuiltinSection),
+  EXPECT_EQ(load_template("SIDECAR/templates/sec.html", kDefaultSection, kBuiltinSection, testing::UnboundedReader()),
             "default");
 }
 
@@ -261,15 +261,15 @@ TEST_F(TemplateLookupTest, CodeBlockFallbacks) {
     std::filesystem::remove("cb.html");
     std::filesystem::create_directories("SIDECAR/templates");
     for (const auto& [path, bytes] : c.files) write(path, bytes);
-    EXPECT_EQ(load_code_block_template(c.configured), c.want);
+    EXPECT_EQ(load_code_block_template(c.configured, testing::UnboundedReader()), c.want);
   }
 }
 
 TEST_F(TemplateLookupTest, WholeSet) {
   std::filesystem::remove_all("SIDECAR");
-  EXPECT_EQ(load_template_set(RenderSettings{}).section, kBuiltinSection);
+  EXPECT_EQ(load_template_set(RenderSettings{}, testing::UnboundedReader()).section, kBuiltinSection);
   const TemplateSet builtin = builtin_template_set();
-  const TemplateSet loaded = load_template_set(RenderSettings{});
+  const TemplateSet loaded = load_template_set(RenderSettings{}, testing::UnboundedReader());
   EXPECT_EQ(loaded.base, builtin.base);
   EXPECT_EQ(loaded.table, builtin.table);
   EXPECT_EQ(loaded.code_block, builtin.code_block);
@@ -291,14 +291,14 @@ TEST_F(TemplateLookupTest, WholeSet) {
     write(std::string("SIDECAR/templates/") + names[i] + ".html",
           std::string("default ") + names[i]);
   }
-  TemplateSet set = load_template_set(settings);
+  TemplateSet set = load_template_set(settings, testing::UnboundedReader());
   const std::string* got[] = {&set.base,       &set.layout, &set.header, &set.section,
                               &set.paragraph,  &set.list,   &set.figure, &set.code_block,
                               &set.admonition, &set.table};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(*got[i], std::string("configured ") + names[i]);
 
   std::filesystem::remove_all("mine");
-  set = load_template_set(settings);
+  set = load_template_set(settings, testing::UnboundedReader());
   for (int i = 0; i < 10; ++i) EXPECT_EQ(*got[i], std::string("default ") + names[i]);
 }
 
@@ -306,12 +306,12 @@ TEST_F(TemplateLookupTest, CssStyleBlocks) {
   write("SIDECAR/css/reset.css", "* { margin: 0; }\r\n");
   write("SIDECAR/css/empty.css", "");
   write("SIDECAR/css/bad.css", "a { content: \"\xC0\xAF\"; }");
-  EXPECT_EQ(load_css("SIDECAR/css/reset.css"), "<style>\n* { margin: 0; }\r\n\n</style>");
-  EXPECT_EQ(load_css("SIDECAR/css/empty.css"), "<style>\n\n</style>");
-  EXPECT_EQ(load_css("SIDECAR/css/missing.css"), "");
-  EXPECT_EQ(load_css("SIDECAR/css/bad.css"), "");
-  EXPECT_EQ(load_css("SIDECAR/css"), "");
-  EXPECT_EQ(load_css(""), "");
+  EXPECT_EQ(load_css("SIDECAR/css/reset.css", testing::UnboundedReader()), "<style>\n* { margin: 0; }\r\n\n</style>");
+  EXPECT_EQ(load_css("SIDECAR/css/empty.css", testing::UnboundedReader()), "<style>\n\n</style>");
+  EXPECT_EQ(load_css("SIDECAR/css/missing.css", testing::UnboundedReader()), "");
+  EXPECT_EQ(load_css("SIDECAR/css/bad.css", testing::UnboundedReader()), "");
+  EXPECT_EQ(load_css("SIDECAR/css", testing::UnboundedReader()), "");
+  EXPECT_EQ(load_css("", testing::UnboundedReader()), "");
 }
 
 TEST(FillTemplateTest, Order) {

@@ -10,7 +10,29 @@
 #include <string>
 #include <string_view>
 
+#include "render/image.hpp"
+#include "render/inputs.hpp"
+
 namespace lorvane::render::testing {
+
+/// A reader of optional inputs whose budget bounds nothing (beyond the largest file).
+class UnboundedReader {
+ public:
+  InputReader& operator*() { return reader_; }
+  operator InputReader&() { return reader_; }  // NOLINT(google-explicit-constructor)
+
+ private:
+  FillBudget budget_{SIZE_MAX};
+  InputReader reader_{budget_};
+};
+
+/// The image files that `sources` name, read from the working directory.
+inline ImageFiles read_images(std::initializer_list<std::string_view> sources) {
+  UnboundedReader reader;
+  ImageFiles images;
+  for (const std::string_view src : sources) images.load(src, reader);
+  return images;
+}
 
 /// The occurrences of `what` in `text`, counted left to right without overlap.
 inline std::size_t count_of(std::string_view text, std::string_view what) {

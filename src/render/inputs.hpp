@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "render/file_io.hpp"
+#include "render/fill.hpp"
+
+// The render's own inputs besides the document: the settings file, templates, CSS files
+// and images. They are optional (a read that fails falls back), and each one read makes
+// the render's fill budget larger, since the budget is sized from everything the page is
+// made of.
+namespace lorvane::render {
+
+/// The fill budget of a render is this many times everything the page is made of...
+inline constexpr std::size_t kFillBudgetFactor = 16;
+/// ... plus this much, so that a small page may still place its values a few times.
+inline constexpr std::size_t kFillBudgetSlack = std::size_t{64} << 20;
+
+/// Reads the optional inputs of one render and counts them into its budget.
+class InputReader {
+ public:
+  /// `budget` must outlive the reader.
+  explicit InputReader(FillBudget& budget) : budget_(budget) {}
+
+  /// The whole of `file`, or a failure when it holds more than the render may take: more
+  /// than the size it reported at opening and than what the budget can still pay, or more
+  /// than `kMaxFileBytes`. The read stops there, so a file that reports size 0 and never
+  /// ends (or one that reports far more than it holds) costs no more memory than that.
+  /// Nothing is counted.
+  Result<std::string> read(const OptionalFile& file) const;
+
+  /// A text input (the settings file, a template, a CSS file) as UTF-8 text, counted; or
+  /// nullopt when it cannot be opened or read as `read` does, or is not valid UTF-8.
+  std::optional<std::string> text(const std::string& path);
+
+  /// Counts `bytes` more of what the page is made of.
+  void count(std::size_t bytes) { budget_.add(kFillBudgetFactor * bytes); }
+
+ private:
+  FillBudget& budget_;
+};
+
+}  // namespace lorvane::render
