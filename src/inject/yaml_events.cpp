@@ -14,6 +14,7 @@ namespace lorvane::inject {
 namespace {
 
 constexpr std::string_view kStandardPrefix = "tag:yaml.org,2002:";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kTooManyDirectives =
     "more than 32 %TAG directives in one document are not supported";
 static_assert(kYamlTagDirectiveLimit == 32, "the message names the limit");
@@ -115,6 +116,11 @@ int YamlEventReader::read_input(void* data, unsigned char* buffer, std::size_t s
 YamlEventReader::YamlEventReader(std::string_view text)
     : parser_(std::make_unique<Parser>()), text_size_(text.size()) {
   yaml_parser_initialize(&parser_->parser);
+  // A stream may begin with a byte order mark. libyaml is told the encoding, so it would
+  // keep the mark and count it as a column of the first line (and then end the root
+  // mapping at the next key of column 0). Skipping it here keeps every position and byte
+  // offset as in the same text without it; a mark anywhere else is libyaml's to judge.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   parser_->rest = text;
   yaml_parser_set_input(&parser_->parser, &YamlEventReader::read_input, parser_.get());
   yaml_parser_set_encoding(&parser_->parser, YAML_UTF8_ENCODING);

@@ -93,7 +93,8 @@ struct YamlEvents {
   }
 };
 
-/// Reads one YAML text (as UTF-8) with libyaml's event parser.
+/// Reads one YAML text (as UTF-8, after a leading byte order mark, if any) with libyaml's
+/// event parser.
 class YamlEventReader {
  public:
   /// REQUIRES: `text` outlives the reader.

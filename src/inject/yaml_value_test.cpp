@@ -472,6 +472,37 @@ TEST(YamlLoad, PositionsCountCharactersAndYamlLineBreaks) {
   check(cases);
 }
 
+// An editor may start the file with a byte order mark: the text loads as without it, and
+// the positions and byte offsets of a later error are those of the text without it.
+TEST(YamlLoad, LeadingByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(load(bom + "injections: [{type: figure}]\nreclassify: []\n"),
+            "{\"injections\": [{\"type\": \"figure\"}], \"reclassify\": []}");
+  EXPECT_EQ(load(bom), "~");
+  EXPECT_EQ(load(bom + "# only a comment\n"), "~");
+  const char* const faulty[] = {
+      "injections: []\nreclassify: !!int x\n",
+      "injections: []\nreclassify: [\n",
+      "injections: []\nreclassify: \"\x01\"\n",
+      "injections: []\n  reclassify: []\n",
+      "a: 1\n---\nb: 2\n",
+  };
+  for (const char* text : faulty) {
+    SCOPED_TRACE(text);
+    const std::string without = load(text);
+    EXPECT_EQ(without.rfind("error: ", 0), 0u);
+    EXPECT_EQ(load(bom + text), without);
+  }
+  EXPECT_EQ(load(bom + "injections: []\nreclassify: !!int x\n"),
+            "error: reclassify: invalid value: string \"x\", expected an integer at line 2 column 13");
+  // Only the first three bytes are the stream's mark: libyaml judges any other one (it
+  // skips a mark at the start of a line but counts it as a column).
+  EXPECT_EQ(load(bom + bom + "a: 1\nb: 2\n"),
+            "error: deserializing from YAML containing more than one document is not supported");
+  EXPECT_EQ(load(bom + "a: 1\n" + bom + "b: 2\n"),
+            "error: did not find expected key at line 2 column 2, while parsing a block mapping");
+}
+
 TEST(YamlLoad, SampleSidecarShape) {
   const std::string text =
       "metadata:\n  project: \"Demo\"\n\nrender:\n  outline:\n    enabled: true\n    max_depth: "
