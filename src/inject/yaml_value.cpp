@@ -211,9 +211,7 @@ Result<YamlValue> Builder::resolve_plain(std::string_view text, const PathStep& 
   if (text.empty() || is_yaml_null(text)) return YamlValue();
   if (const auto boolean = parse_yaml_bool(text)) return YamlValue(*boolean);
   if (auto integer = integer_value(text, step, mark)) return std::move(*integer);
-  if (!is_leading_zero_decimal(text)) {
-    if (const auto real = parse_yaml_float(text)) return YamlValue(*real);
-  }
+  if (const auto real = parse_yaml_float(text)) return YamlValue(*real);
   return YamlValue(std::string(text));
 }
 

@@ -254,7 +254,6 @@ TEST(YamlLoad, Tags) {
       {"!!float 0x10", "a: !!float 0x10",
        "error: a: invalid value: string \"0x10\", expected a float at line 1 column 4"},
       {"!!float of an integer", "!!float '5'", "f5.0"},
-      {"!!float with leading zeros", "!!float 007", "f7.0"},
       {"!!bool", "[!!bool True, !!bool 'false']", "[true, false]"},
       {"!!bool yes", "!!bool yes", "error: invalid value: string \"yes\", expected a boolean"},
       {"!!null", "[!!null ~, !!null 'null']", "[~, ~]"},
@@ -266,6 +265,40 @@ TEST(YamlLoad, Tags) {
       {"global tags are dropped", "%TAG !e! tag:example.com,2026:\n---\n[!e!x 1, !<tag:y> 2]\n",
        "[\"1\", \"2\"]"},
       {"standard tags on collections are dropped", "!!int [1]", "[u1]"},
+  };
+  check(cases);
+}
+
+// A leading-zero decimal is no float under !!float either, whatever its style and
+// whether it is a value or a key; a decimal point or an exponent makes it one again.
+TEST(YamlLoad, FloatTagRefusesLeadingZeroDecimals) {
+  const Case cases[] = {
+      {"010", "v: !!float 010",
+       "error: v: invalid value: string \"010\", expected a float at line 1 column 4"},
+      {"007", "v: !!float 007",
+       "error: v: invalid value: string \"007\", expected a float at line 1 column 4"},
+      {"00", "v: !!float 00",
+       "error: v: invalid value: string \"00\", expected a float at line 1 column 4"},
+      {"+00", "v: !!float +00",
+       "error: v: invalid value: string \"+00\", expected a float at line 1 column 4"},
+      {"-00", "v: !!float -00",
+       "error: v: invalid value: string \"-00\", expected a float at line 1 column 4"},
+      {"single-quoted", "v: !!float '010'",
+       "error: v: invalid value: string \"010\", expected a float at line 1 column 4"},
+      {"double-quoted", "v: !!float \"-012\"",
+       "error: v: invalid value: string \"-012\", expected a float at line 1 column 4"},
+      {"literal block", "v: !!float |-\n  007\n",
+       "error: v: invalid value: string \"007\", expected a float at line 1 column 4"},
+      {"in a sequence", "v: [1.5, !!float 00]",
+       "error: v[1]: invalid value: string \"00\", expected a float at line 1 column 10"},
+      {"as a key", "m: {!!float 010: a}",
+       "error: m: invalid value: string \"010\", expected a float at line 1 column 5"},
+      {"as a key of the root", "? !!float '+00'\n: a\n",
+       "error: invalid value: string \"+00\", expected a float at line 1 column 3"},
+      {"plain leading zeros stay text", "[010, -00, '007']", "[\"010\", \"-00\", \"007\"]"},
+      {"zero itself", "[!!float 0, !!float '-0', !!float +0]", "[f0.0, f-0.0, f0.0]"},
+      {"a point or an exponent", "[!!float 00.5, !!float '010.', !!float 010e1]",
+       "[f0.5, f10.0, f100.0]"},
   };
   check(cases);
 }
