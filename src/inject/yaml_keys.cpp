@@ -55,13 +55,17 @@ enum : std::uint64_t {
   kTaggedSeed = 0x8008,
 };
 
+std::uint64_t seeded_leaf(std::uint64_t seed, std::uint64_t kind, std::uint64_t bits) {
+  return mix(mix(seed ^ kind) ^ mix(bits + seed));
+}
+
 std::uint64_t hash_value(const YamlValue& value, std::uint64_t seed);
 
 struct HashVisitor {
   std::uint64_t seed;
 
   std::uint64_t leaf(std::uint64_t kind, std::uint64_t bits) const {
-    return mix(mix(seed ^ kind) ^ mix(bits + seed));
+    return seeded_leaf(seed, kind, bits);
   }
   std::uint64_t operator()(std::nullptr_t) const { return leaf(kNullSeed, 0); }
   std::uint64_t operator()(bool b) const { return leaf(kBoolSeed, b ? 1 : 0); }
@@ -82,19 +86,19 @@ struct HashVisitor {
     return leaf(kTextSeed, hash_bytes(s, seed));
   }
   std::uint64_t operator()(const YamlSequence& seq) const {
-    std::uint64_t h = leaf(kSequenceSeed, seq.size());
-    for (const YamlValue& element : seq) h = mix(h * 31 + hash_value(element, seed));
-    return h;
+    YamlCollectionHash hash;
+    for (const YamlValue& element : seq) hash.add_element(hash_value(element, seed));
+    return hash.sequence(seq.size());
   }
   std::uint64_t operator()(const YamlMapping& map) const {
-    std::uint64_t sum = 0;  // order does not matter
+    YamlCollectionHash hash;
     for (const YamlEntry& entry : map) {
-      sum += mix(hash_value(entry.key, seed) ^ mix(hash_value(entry.value, seed) + kMappingSeed));
+      hash.add_entry(hash_value(entry.key, seed), hash_value(entry.value, seed));
     }
-    return leaf(kMappingSeed, mix(sum) ^ map.size());
+    return hash.mapping(map.size());
   }
   std::uint64_t operator()(const YamlTagged& tagged) const {
-    return leaf(kTaggedSeed, hash_bytes(tagged.name, seed) ^ mix(hash_value(*tagged.inner, seed)));
+    return hash_yaml_tagged(tagged.name, hash_value(*tagged.inner, seed));
   }
 };
 
@@ -180,6 +184,27 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
 }  // namespace
 
 std::uint64_t hash_yaml_key(const YamlValue& key) { return hash_value(key, hash_seed()); }
+
+// A sequence folds its elements in order; a mapping adds up its entries, so that their
+// order does not matter. Both mix in their size when they are finished.
+void YamlCollectionHash::add_element(std::uint64_t element) { state_ = mix(state_ * 31 + element); }
+
+void YamlCollectionHash::add_entry(std::uint64_t key, std::uint64_t value) {
+  state_ += mix(key ^ mix(value + kMappingSeed));
+}
+
+std::uint64_t YamlCollectionHash::sequence(std::size_t size) const {
+  return seeded_leaf(hash_seed(), kSequenceSeed, mix(state_ ^ size));
+}
+
+std::uint64_t YamlCollectionHash::mapping(std::size_t size) const {
+  return seeded_leaf(hash_seed(), kMappingSeed, mix(state_) ^ size);
+}
+
+std::uint64_t hash_yaml_tagged(std::string_view name, std::uint64_t inner) {
+  const std::uint64_t seed = hash_seed();
+  return seeded_leaf(seed, kTaggedSeed, hash_bytes(name, seed) ^ mix(inner));
+}
 
 std::uint64_t hash_yaml_text(std::string_view text) { return hash_bytes(text, hash_seed()); }
 

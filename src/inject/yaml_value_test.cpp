@@ -190,6 +190,31 @@ TEST(YamlLoad, DuplicateKeys) {
   check(cases);
 }
 
+// A collection key's hash is folded from its elements' hashes while it is built: keys
+// that are equal must meet however deep, tagged or aliased their parts are, and keys that
+// differ must stay apart.
+TEST(YamlLoad, CollectionKeysHashedAsTheyAreBuilt) {
+  const Case cases[] = {
+      {"key inside a key", "? {? [1, {a: 0x1}] : 1}\n: x\n? {? [1, {a: 1}] : 1}\n: y\n",
+       "error: duplicate entry in YAML map"},
+      {"entries in another order, deep", "? {a: {c: 1, d: [2]}, b: 1}\n: x\n? {b: 1, a: {d: [2], c: 1}}\n: y\n",
+       "error: duplicate entry in YAML map"},
+      {"elements in another order", "? [[1, 2], [3]]\n: x\n? [[3], [1, 2]]\n: y\n",
+       "{[[u1, u2], [u3]]: \"x\", [[u3], [u1, u2]]: \"y\"}"},
+      {"tagged collections", "{? !t [1, {a: b}] : x, ? !t [1, {a: b}] : y}",
+       "error: duplicate entry in YAML map"},
+      {"tags inside", "{? [!t 1] : x, ? [!u 1] : y}", "{[!t u1]: \"x\", [!u u1]: \"y\"}"},
+      {"alias of a key", "{? &k [a, {b: c}] : 1, ? *k : 2}", "error: duplicate entry in YAML map"},
+      {"alias inside a key", "[&v {b: c}, {? [*v] : 1, ? [{b: c}] : 2}]",
+       "error: .[1]: duplicate entry in YAML map at line 1 column 13"},
+      {"a value under a key", "? {a: [x, {b: 1}]}\n: 1\n? {a: [x, {b: 2}]}\n: 2\n",
+       "{{\"a\": [\"x\", {\"b\": u1}]}: u1, {\"a\": [\"x\", {\"b\": u2}]}: u2}"},
+      {"duplicate inside a key", "{? {a: 1, a: 2} : x}",
+       "error: duplicate entry with key \"a\" at line 1 column 4"},
+  };
+  check(cases);
+}
+
 TEST(YamlLoad, DuplicateFoundBeforeTheValueIsBuilt) {
   // The repeated key comes first in reading order, before the faulty value behind it.
   EXPECT_EQ(load("a: 1\na: !!int x\n"), "error: duplicate entry with key \"a\"");
