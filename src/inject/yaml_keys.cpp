@@ -106,44 +106,78 @@ std::uint64_t hash_value(const YamlValue& value, std::uint64_t seed) {
   return std::visit(HashVisitor{seed}, value.value);
 }
 
-bool values_equal(const YamlValue& a, const YamlValue& b);
+// The hash of every node of two values being compared, each computed once. A comparison
+// meets nested collections only where their hashes agree, and mappings written in another
+// order look their entries up by key hash at every level: hashing each level anew would
+// cost the depth times the size of nested keys.
+class HashMemo {
+ public:
+  std::uint64_t of(const YamlValue& value) {
+    const auto found = hashes_.find(&value);
+    if (found != hashes_.end()) return found->second;
+    const std::uint64_t hash = std::visit(
+        [this](const auto& v) -> std::uint64_t {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, YamlSequence>) {
+            YamlCollectionHash folded;
+            for (const YamlValue& element : v) folded.add_element(of(element));
+            return folded.sequence(v.size());
+          } else if constexpr (std::is_same_v<T, YamlMapping>) {
+            YamlCollectionHash folded;
+            for (const YamlEntry& entry : v) folded.add_entry(of(entry.key), of(entry.value));
+            return folded.mapping(v.size());
+          } else if constexpr (std::is_same_v<T, YamlTagged>) {
+            return hash_yaml_tagged(v.name, of(*v.inner));
+          } else {
+            return HashVisitor{hash_seed()}(v);
+          }
+        },
+        value.value);
+    hashes_.emplace(&value, hash);
+    return hash;
+  }
+
+ private:
+  std::unordered_map<const YamlValue*, std::uint64_t> hashes_;
+};
+
+bool values_equal(const YamlValue& a, const YamlValue& b, HashMemo& memo);
 
 bool ints_equal(std::uint64_t a, std::int64_t b) {
   return b >= 0 && static_cast<std::uint64_t>(b) == a;
 }
 
 // Mappings are equal when they hold equal entries, in any order.
-bool mappings_equal(const YamlMapping& a, const YamlMapping& b) {
+bool mappings_equal(const YamlMapping& a, const YamlMapping& b, HashMemo& memo) {
   if (a.size() != b.size()) return false;
   std::size_t first_mismatch = a.size();
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!values_equal(a[i].key, b[i].key)) {
+    if (!values_equal(a[i].key, b[i].key, memo)) {
       first_mismatch = i;
       break;
     }
     // Keys are unique in a mapping, so a[i].key can match no other entry of b.
-    if (!values_equal(a[i].value, b[i].value)) return false;
+    if (!values_equal(a[i].value, b[i].value, memo)) return false;
   }
   if (first_mismatch == a.size()) return true;
   // Another order: look each remaining entry of `a` up among those of `b` by key hash.
-  const std::uint64_t seed = hash_seed();
   std::unordered_multimap<std::uint64_t, std::size_t> index;
   index.reserve(b.size() - first_mismatch);
   for (std::size_t j = first_mismatch; j < b.size(); ++j) {
-    index.emplace(hash_value(b[j].key, seed), j);
+    index.emplace(memo.of(b[j].key), j);
   }
   for (std::size_t i = first_mismatch; i < a.size(); ++i) {
-    const auto range = index.equal_range(hash_value(a[i].key, seed));
+    const auto range = index.equal_range(memo.of(a[i].key));
     const YamlValue* value = nullptr;
     for (auto it = range.first; it != range.second && value == nullptr; ++it) {
-      if (values_equal(b[it->second].key, a[i].key)) value = &b[it->second].value;
+      if (values_equal(b[it->second].key, a[i].key, memo)) value = &b[it->second].value;
     }
-    if (value == nullptr || !values_equal(a[i].value, *value)) return false;
+    if (value == nullptr || !values_equal(a[i].value, *value, memo)) return false;
   }
   return true;
 }
 
-bool values_equal(const YamlValue& a, const YamlValue& b) {
+bool values_equal(const YamlValue& a, const YamlValue& b, HashMemo& memo) {
   const auto& x = a.value;
   const auto& y = b.value;
   if (const auto* u = std::get_if<std::uint64_t>(&x)) {
@@ -157,6 +191,12 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
     return false;
   }
   if (x.index() != y.index()) return false;
+  // Collections of different hashes differ: a deep comparison only walks equal parts.
+  if ((std::holds_alternative<YamlSequence>(x) || std::holds_alternative<YamlMapping>(x) ||
+       std::holds_alternative<YamlTagged>(x)) &&
+      memo.of(a) != memo.of(b)) {
+    return false;
+  }
   if (const auto* u = std::get_if<bool>(&x)) return *u == std::get<bool>(y);
   if (const auto* u = std::get_if<double>(&x)) {
     const double v = std::get<double>(y);
@@ -167,16 +207,16 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
     const auto& v = std::get<YamlSequence>(y);
     if (u->size() != v.size()) return false;
     for (std::size_t i = 0; i < u->size(); ++i) {
-      if (!values_equal((*u)[i], v[i])) return false;
+      if (!values_equal((*u)[i], v[i], memo)) return false;
     }
     return true;
   }
   if (const auto* u = std::get_if<YamlMapping>(&x)) {
-    return mappings_equal(*u, std::get<YamlMapping>(y));
+    return mappings_equal(*u, std::get<YamlMapping>(y), memo);
   }
   if (const auto* u = std::get_if<YamlTagged>(&x)) {
     const auto& v = std::get<YamlTagged>(y);
-    return u->name == v.name && values_equal(*u->inner, *v.inner);
+    return u->name == v.name && values_equal(*u->inner, *v.inner, memo);
   }
   return true;  // both null
 }
@@ -208,7 +248,10 @@ std::uint64_t hash_yaml_tagged(std::string_view name, std::uint64_t inner) {
 
 std::uint64_t hash_yaml_text(std::string_view text) { return hash_bytes(text, hash_seed()); }
 
-bool yaml_keys_equal(const YamlValue& a, const YamlValue& b) { return values_equal(a, b); }
+bool yaml_keys_equal(const YamlValue& a, const YamlValue& b) {
+  HashMemo memo;
+  return values_equal(a, b, memo);
+}
 
 bool YamlKeyIndex::contains(const YamlMapping& entries, const YamlValue& key,
                             std::uint64_t hash) const {
