@@ -148,7 +148,8 @@ YamlEvents YamlEventReader::read_first_document() {
   bool keeping = true;
   // libyaml spends time on every expanded tag (a %TAG prefix is copied into each one),
   // so the tags of one text may add up to this much, however they are spelled.
-  const std::uint64_t tag_budget = 1'000'000 + 10 * static_cast<std::uint64_t>(text_size_);
+  const std::uint64_t tag_budget =
+      kYamlTagBytesAllowance + kYamlTagBytesPerTextByte * static_cast<std::uint64_t>(text_size_);
   std::uint64_t tag_bytes = 0;
 
   yaml_parser_t& parser = parser_->parser;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "inject/limits.hpp"
 #include "inject/yaml_events.hpp"
 #include "inject/yaml_keys.hpp"
 #include "inject/yaml_scalar.hpp"
@@ -93,9 +94,10 @@ class Builder {
   Builder(const YamlEvents& doc, std::size_t text_size)
       : doc_(doc),
         events_(doc.events),
-        expansion_limit_(100 * doc.event_count()),
-        value_limit_(1'000'000 + 10 * doc.event_count()),
-        copy_limit_(1'000'000 + 10 * static_cast<std::uint64_t>(text_size)) {}
+        expansion_limit_(kYamlExpansionsPerEvent * doc.event_count()),
+        value_limit_(kYamlValuesAllowance + kYamlValuesPerEvent * doc.event_count()),
+        copy_limit_(kYamlCopiedBytesAllowance +
+                    kYamlCopiedBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {}
 
   Result<YamlValue> build();
 
