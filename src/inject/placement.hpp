@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "inject/sidecar_entries.hpp"
+#include "inject/limits.hpp"
 #include "inject/merge_mode.hpp"
+#include "inject/sidecar_entries.hpp"
 #include "inject/section_blocks.hpp"
 #include "parser/document.hpp"
 #include "parser/error.hpp"
@@ -19,11 +20,6 @@
 // fallback (append, or no effect). Errors are single messages; the merge driver adds the
 // context that names the entry. On an error nothing has changed.
 namespace lorvane::inject {
-
-/// Admonitions made by wrapping may hold at most this many levels of admonitions, the
-/// new one included: the JSON form indents every level further, so its size grows with
-/// the square of the depth.
-inline constexpr std::uint32_t kMaxAdmonitionDepth = 32;
 
 /// The sections of a document by number, for the lookup of an entry's target: the first
 /// section, in document order, whose number equals the target once trailing dots are

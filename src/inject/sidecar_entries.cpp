@@ -241,13 +241,13 @@ Status read_target_field(TargetField field, const YamlValue& value, TargetSpec& 
 
 }  // namespace
 
-std::optional<InjectionField> visit_injection_spec_key(std::string_view key) {
+std::optional<InjectionField> find_injection_field(std::string_view key) {
   for (std::size_t i = 0; i < kInjectionKeys.size(); ++i)
     if (kInjectionKeys[i] == key) return static_cast<InjectionField>(i);
   return std::nullopt;
 }
 
-std::optional<TargetField> visit_target_spec_key(std::string_view key) {
+std::optional<TargetField> find_target_field(std::string_view key) {
   for (std::size_t i = 0; i < kTargetKeys.size(); ++i)
     if (kTargetKeys[i] == key) return static_cast<TargetField>(i);
   return std::nullopt;
@@ -290,7 +290,7 @@ Result<InjectionSpec> deserialize_injection_spec(const YamlValue& value) {
   for (const YamlEntry& entry : *entries.value()) {
     auto key = record_key(entry.key);
     if (!key) return std::move(key).error();
-    const std::optional<InjectionField> field = visit_injection_spec_key(key.value());
+    const std::optional<InjectionField> field = find_injection_field(key.value());
     if (!field) continue;  // unknown keys of an entry are ignored, values unexamined
     const auto bit = static_cast<std::size_t>(*field);
     if (seen[bit]) return field_error("duplicate field", injection_field_name(*field));
@@ -314,7 +314,7 @@ Result<TargetSpec> deserialize_target_spec(const YamlValue& value) {
   for (const YamlEntry& entry : *entries.value()) {
     auto key = record_key(entry.key);
     if (!key) return std::move(key).error();
-    const std::optional<TargetField> field = visit_target_spec_key(key.value());
+    const std::optional<TargetField> field = find_target_field(key.value());
     if (!field) {
       if (holds_tagged_value(entry.value))
         return Error("untagged and internally tagged enums do not support enum input");

@@ -110,11 +110,11 @@ enum class TargetField {
 
 /// The field that `key` names, matched byte for byte; std::nullopt for any other key
 /// (which an entry ignores).
-std::optional<InjectionField> visit_injection_spec_key(std::string_view key);
+std::optional<InjectionField> find_injection_field(std::string_view key);
 
 /// The field that `key` names, matched byte for byte; std::nullopt for an unknown key
 /// (which a target keeps in `unknown_keys`).
-std::optional<TargetField> visit_target_spec_key(std::string_view key);
+std::optional<TargetField> find_target_field(std::string_view key);
 
 /// The key text of a field ("type", "after_block").
 std::string_view injection_field_name(InjectionField field);

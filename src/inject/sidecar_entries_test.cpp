@@ -325,14 +325,14 @@ TEST(DeserializeInjectionSpec, KeysMatchExactly) {
   EXPECT_EQ(read->type, "note");
 }
 
-TEST(VisitKeys, KnowsTheFieldsByTheirExactNames) {
-  EXPECT_EQ(visit_injection_spec_key("render_hints"), InjectionField::kRenderHints);
-  EXPECT_EQ(visit_injection_spec_key("data_source"), InjectionField::kDataSource);
-  EXPECT_FALSE(visit_injection_spec_key("Type"));
-  EXPECT_FALSE(visit_injection_spec_key("section"));
-  EXPECT_EQ(visit_target_spec_key("after_block"), TargetField::kAfterBlock);
-  EXPECT_EQ(visit_target_spec_key("to_node"), TargetField::kToNode);
-  EXPECT_FALSE(visit_target_spec_key("type"));
+TEST(FindField, KnowsTheFieldsByTheirExactNames) {
+  EXPECT_EQ(find_injection_field("render_hints"), InjectionField::kRenderHints);
+  EXPECT_EQ(find_injection_field("data_source"), InjectionField::kDataSource);
+  EXPECT_FALSE(find_injection_field("Type"));
+  EXPECT_FALSE(find_injection_field("section"));
+  EXPECT_EQ(find_target_field("after_block"), TargetField::kAfterBlock);
+  EXPECT_EQ(find_target_field("to_node"), TargetField::kToNode);
+  EXPECT_FALSE(find_target_field("type"));
   EXPECT_EQ(injection_field_name(InjectionField::kColumns), "columns");
   EXPECT_EQ(target_field_name(TargetField::kFromBlock), "from_block");
 }

@@ -14,6 +14,7 @@ namespace lorvane::inject {
 namespace {
 
 constexpr std::string_view kStandardPrefix = "tag:yaml.org,2002:";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kTooManyDirectives =
     "more than 32 %TAG directives in one document are not supported";
 static_assert(kYamlTagDirectiveLimit == 32, "the message names the limit");
@@ -115,6 +116,11 @@ int YamlEventReader::read_input(void* data, unsigned char* buffer, std::size_t s
 YamlEventReader::YamlEventReader(std::string_view text)
     : parser_(std::make_unique<Parser>()), text_size_(text.size()) {
   yaml_parser_initialize(&parser_->parser);
+  // A stream may begin with a byte order mark. libyaml is told the encoding, so it would
+  // keep the mark and count it as a column of the first line (and then end the root
+  // mapping at the next key of column 0). Skipping it here keeps every position and byte
+  // offset as in the same text without it; a mark anywhere else is libyaml's to judge.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   parser_->rest = text;
   yaml_parser_set_input(&parser_->parser, &YamlEventReader::read_input, parser_.get());
   yaml_parser_set_encoding(&parser_->parser, YAML_UTF8_ENCODING);
@@ -122,158 +128,230 @@ YamlEventReader::YamlEventReader(std::string_view text)
 
 YamlEventReader::~YamlEventReader() { yaml_parser_delete(&parser_->parser); }
 
-YamlEvents YamlEventReader::read_first_document() {
-  YamlEvents doc;
-  doc.arena.reserve(text_size_);
-  // Room for one event per 8 bytes, more than a SIDECAR text usually needs: pages that are
-  // never written cost no memory, while growing the vector copies every event collected.
-  // Huge texts grow past the cap instead of asking for all of it at once.
-  doc.events.reserve(std::min<std::size_t>(text_size_ / 8 + 4, std::size_t{1} << 24));
-  // Keyed by a seeded hash: anchor names are the input's, and names that share a bucket
-  // of a fixed hash would make every definition and alias a walk along one long chain.
-  std::unordered_map<std::string, std::uint64_t, YamlTextHash, std::equal_to<>> anchors;
+namespace {
+
+// What collecting does after one event.
+enum class Next : std::uint8_t {
+  kRead,         // read the next event
+  kStop,         // the document's events end here (its end, an error, the counting limit)
+  kStreamEnded,  // the stream ended: no further document can follow
+};
+
+// Collects the events of one document, one libyaml event at a time, with the anchors
+// defined so far, the collections still open and the budgets that bound the work.
+class DocumentCollector {
+ public:
+  explicit DocumentCollector(std::size_t text_size)
+      : tag_budget_(kYamlTagBytesAllowance +
+                    kYamlTagBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {
+    doc_.arena.reserve(text_size);
+    // Room for one event per 8 bytes, more than a SIDECAR text usually needs: pages that
+    // are never written cost no memory, while growing the vector copies every event
+    // collected. Huge texts grow past the cap instead of asking for all of it at once.
+    doc_.events.reserve(std::min<std::size_t>(text_size / 8 + 4, std::size_t{1} << 24));
+  }
+
+  Next take(const yaml_event_t& raw);
+
+  // libyaml failed: its error is the document's, unless collecting stopped before.
+  void fail(Error error) {
+    if (keeping_) doc_.error = std::move(error);
+  }
+
+  YamlEvents finish() { return std::move(doc_); }
+
+ private:
   struct Open {
     std::size_t index;
     bool flow;
   };
-  std::vector<Open> open;  // the collections not yet ended, innermost last
-  std::size_t flow_depth = 0;
+
+  Next take_alias(const yaml_event_t& raw, YamlEvent& event);
+  Next take_collection_end(YamlEvent event);
+  // Classifies a node's tag and keeps a local tag's name; false past the tag budget.
+  bool take_tag(std::string_view tag, YamlEvent& event);
+  Next take_node(YamlEvent event, const yaml_event_t& raw, const char* anchor, bool flow);
+  void keep(const YamlEvent& event) {
+    if (keeping_) {
+      doc_.events.push_back(event);
+    } else {
+      ++doc_.counted_past_stop;
+    }
+  }
+
+  YamlEvents doc_;
+  // Keyed by a seeded hash: anchor names are the input's, and names that share a bucket
+  // of a fixed hash would make every definition and alias a walk along one long chain.
+  std::unordered_map<std::string, std::uint64_t, YamlTextHash, std::equal_to<>> anchors_;
+  std::vector<Open> open_;  // the collections not yet ended, innermost last
+  std::size_t flow_depth_ = 0;
   // Cleared at the flow nesting stop: from then on events are only counted.
-  bool keeping = true;
+  bool keeping_ = true;
   // libyaml spends time on every expanded tag (a %TAG prefix is copied into each one),
   // so the tags of one text may add up to this much, however they are spelled.
-  const std::uint64_t tag_budget = 1'000'000 + 10 * static_cast<std::uint64_t>(text_size_);
-  std::uint64_t tag_bytes = 0;
+  const std::uint64_t tag_budget_;
+  std::uint64_t tag_bytes_ = 0;
+};
 
+Next DocumentCollector::take(const yaml_event_t& raw) {
+  YamlEvent event;
+  event.mark = {raw.start_mark.line, raw.start_mark.column};
+  event.offset = doc_.arena.size();
+  switch (raw.type) {
+    case YAML_STREAM_START_EVENT:
+      return Next::kRead;
+    case YAML_DOCUMENT_START_EVENT: {
+      const auto& directives = raw.data.document_start.tag_directives;
+      if (static_cast<std::size_t>(directives.end - directives.start) > kYamlTagDirectiveLimit) {
+        doc_.error = Error(kTooManyDirectives);
+        return Next::kStop;
+      }
+      return Next::kRead;
+    }
+    case YAML_NO_EVENT:
+    case YAML_STREAM_END_EVENT:
+      if (doc_.events.empty()) {
+        event.kind = YamlEventKind::kEmpty;
+        doc_.events.push_back(event);
+      }
+      return Next::kStreamEnded;
+    case YAML_DOCUMENT_END_EVENT:
+      return Next::kStop;
+    case YAML_ALIAS_EVENT:
+      return take_alias(raw, event);
+    case YAML_SCALAR_EVENT:
+      event.kind = YamlEventKind::kScalar;
+      event.plain = raw.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
+      if (raw.data.scalar.tag != nullptr &&
+          !take_tag(reinterpret_cast<const char*>(raw.data.scalar.tag), event)) {
+        return Next::kStop;
+      }
+      return take_node(event, raw, reinterpret_cast<const char*>(raw.data.scalar.anchor), false);
+    case YAML_SEQUENCE_START_EVENT:
+      event.kind = YamlEventKind::kSequenceStart;
+      if (raw.data.sequence_start.tag != nullptr &&
+          !take_tag(reinterpret_cast<const char*>(raw.data.sequence_start.tag), event)) {
+        return Next::kStop;
+      }
+      return take_node(event, raw, reinterpret_cast<const char*>(raw.data.sequence_start.anchor),
+                       raw.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+    case YAML_MAPPING_START_EVENT:
+      event.kind = YamlEventKind::kMappingStart;
+      if (raw.data.mapping_start.tag != nullptr &&
+          !take_tag(reinterpret_cast<const char*>(raw.data.mapping_start.tag), event)) {
+        return Next::kStop;
+      }
+      return take_node(event, raw, reinterpret_cast<const char*>(raw.data.mapping_start.anchor),
+                       raw.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+    case YAML_SEQUENCE_END_EVENT:
+      event.kind = YamlEventKind::kSequenceEnd;
+      return take_collection_end(event);
+    case YAML_MAPPING_END_EVENT:
+      event.kind = YamlEventKind::kMappingEnd;
+      return take_collection_end(event);
+  }
+  return Next::kStop;
+}
+
+// An alias refers to the latest event anchored under its name; one of no anchor before
+// it ends the document's events.
+Next DocumentCollector::take_alias(const yaml_event_t& raw, YamlEvent& event) {
+  const auto found =
+      anchors_.find(std::string_view(reinterpret_cast<const char*>(raw.data.alias.anchor)));
+  if (found == anchors_.end()) {
+    if (keeping_) doc_.error = Error(with_mark("unknown anchor", event.mark));
+    return Next::kStop;
+  }
+  event.kind = YamlEventKind::kAlias;
+  event.size = found->second;
+  return take_node(event, raw, nullptr, false);
+}
+
+Next DocumentCollector::take_collection_end(YamlEvent event) {
+  if (!open_.empty()) {
+    if (open_.back().flow) --flow_depth_;
+    open_.pop_back();
+  }
+  keep(event);
+  return Next::kRead;
+}
+
+bool DocumentCollector::take_tag(std::string_view tag, YamlEvent& event) {
+  tag_bytes_ += tag.size();
+  event.tag = classify_tag(tag);
+  if (event.tag == YamlTagKind::kLocal && keeping_) {
+    const std::string_view name = tag.size() > 1 ? tag.substr(1) : tag;
+    const std::size_t before = doc_.arena.size();
+    if (text::is_valid_utf8(name)) {
+      doc_.arena += name;
+    } else {
+      doc_.arena += text::lossy_utf8(name);
+    }
+    const std::size_t name_size = doc_.arena.size() - before;
+    if (name_size > std::numeric_limits<std::uint32_t>::max()) tag_bytes_ = tag_budget_ + 1;
+    event.tag_size = static_cast<std::uint32_t>(name_size);
+  }
+  if (tag_bytes_ > tag_budget_) {
+    if (keeping_) doc_.error = Error("repetition limit exceeded");
+    return false;
+  }
+  return true;
+}
+
+// Records a scalar, an alias or a collection start under its anchor, counts it in its
+// parent, and opens a collection; past the flow nesting limit it stops keeping events,
+// one level further it stops reading.
+Next DocumentCollector::take_node(YamlEvent event, const yaml_event_t& raw, const char* anchor,
+                                  bool flow) {
+  const std::size_t index = doc_.events.size();
+  // Past the stop only the names count: an alias there is never expanded, but one
+  // without an anchor before it ends the document's events, as it would have ended
+  // collecting.
+  if (anchor != nullptr) anchors_.insert_or_assign(std::string(anchor), index);
+  if (keeping_) {
+    if (event.kind == YamlEventKind::kScalar) {
+      event.size = raw.data.scalar.length;
+      doc_.arena.append(reinterpret_cast<const char*>(raw.data.scalar.value),
+                        raw.data.scalar.length);
+    }
+    if (!open_.empty()) ++doc_.events[open_.back().index].size;
+  }
+  keep(event);
+  if (event.kind != YamlEventKind::kSequenceStart && event.kind != YamlEventKind::kMappingStart) {
+    return Next::kRead;
+  }
+  open_.push_back({index, flow});
+  if (flow) ++flow_depth_;
+  if (keeping_ && flow_depth_ > kYamlNestingLimit) {
+    doc_.error = Error(with_mark("recursion limit exceeded", event.mark));
+    keeping_ = false;
+  } else if (flow_depth_ > kYamlCountedFlowDepth) {
+    return Next::kStop;
+  }
+  return Next::kRead;
+}
+
+}  // namespace
+
+YamlEvents YamlEventReader::read_first_document() {
+  DocumentCollector collector(text_size_);
   yaml_parser_t& parser = parser_->parser;
   for (;;) {
     yaml_event_t raw;
     if (!yaml_parser_parse(&parser, &raw)) {
-      if (keeping) {
-        doc.error = parser_->too_many_directives ? Error(kTooManyDirectives)
-                                                 : Error(libyaml_error_text(parser));
-      }
-      return doc;
+      collector.fail(parser_->too_many_directives ? Error(kTooManyDirectives)
+                                                  : Error(libyaml_error_text(parser)));
+      return collector.finish();
     }
     EventGuard guard{&raw};
-    YamlEvent event;
-    event.mark = {raw.start_mark.line, raw.start_mark.column};
-    event.offset = doc.arena.size();
-    const char* anchor = nullptr;
-    const char* tag = nullptr;
-    bool flow = false;
-    switch (raw.type) {
-      case YAML_STREAM_START_EVENT:
+    switch (collector.take(raw)) {
+      case Next::kRead:
         continue;
-      case YAML_DOCUMENT_START_EVENT: {
-        const auto& directives = raw.data.document_start.tag_directives;
-        if (static_cast<std::size_t>(directives.end - directives.start) > kYamlTagDirectiveLimit) {
-          doc.error = Error(kTooManyDirectives);
-          return doc;
-        }
-        continue;
-      }
-      case YAML_NO_EVENT:
-      case YAML_STREAM_END_EVENT:
+      case Next::kStreamEnded:
         stream_ended_ = true;
-        if (doc.events.empty()) {
-          event.kind = YamlEventKind::kEmpty;
-          doc.events.push_back(event);
-        }
-        return doc;
-      case YAML_DOCUMENT_END_EVENT:
-        return doc;
-      case YAML_ALIAS_EVENT: {
-        const auto found =
-            anchors.find(std::string_view(reinterpret_cast<const char*>(raw.data.alias.anchor)));
-        if (found == anchors.end()) {
-          if (keeping) doc.error = Error(with_mark("unknown anchor", event.mark));
-          return doc;
-        }
-        event.kind = YamlEventKind::kAlias;
-        event.size = found->second;
-        break;
-      }
-      case YAML_SCALAR_EVENT:
-        event.kind = YamlEventKind::kScalar;
-        event.plain = raw.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
-        anchor = reinterpret_cast<const char*>(raw.data.scalar.anchor);
-        tag = reinterpret_cast<const char*>(raw.data.scalar.tag);
-        break;
-      case YAML_SEQUENCE_START_EVENT:
-        event.kind = YamlEventKind::kSequenceStart;
-        anchor = reinterpret_cast<const char*>(raw.data.sequence_start.anchor);
-        tag = reinterpret_cast<const char*>(raw.data.sequence_start.tag);
-        flow = raw.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE;
-        break;
-      case YAML_MAPPING_START_EVENT:
-        event.kind = YamlEventKind::kMappingStart;
-        anchor = reinterpret_cast<const char*>(raw.data.mapping_start.anchor);
-        tag = reinterpret_cast<const char*>(raw.data.mapping_start.tag);
-        flow = raw.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
-        break;
-      case YAML_SEQUENCE_END_EVENT:
-      case YAML_MAPPING_END_EVENT:
-        event.kind = raw.type == YAML_SEQUENCE_END_EVENT ? YamlEventKind::kSequenceEnd
-                                                         : YamlEventKind::kMappingEnd;
-        if (!open.empty()) {
-          if (open.back().flow) --flow_depth;
-          open.pop_back();
-        }
-        if (keeping) {
-          doc.events.push_back(event);
-        } else {
-          ++doc.counted_past_stop;
-        }
-        continue;
-    }
-
-    if (tag != nullptr) {
-      const std::string_view tag_text(tag);
-      tag_bytes += tag_text.size();
-      event.tag = classify_tag(tag_text);
-      if (event.tag == YamlTagKind::kLocal && keeping) {
-        const std::string_view name = tag_text.size() > 1 ? tag_text.substr(1) : tag_text;
-        const std::size_t before = doc.arena.size();
-        if (text::is_valid_utf8(name)) {
-          doc.arena += name;
-        } else {
-          doc.arena += text::lossy_utf8(name);
-        }
-        const std::size_t name_size = doc.arena.size() - before;
-        if (name_size > std::numeric_limits<std::uint32_t>::max()) tag_bytes = tag_budget + 1;
-        event.tag_size = static_cast<std::uint32_t>(name_size);
-      }
-      if (tag_bytes > tag_budget) {
-        if (keeping) doc.error = Error("repetition limit exceeded");
-        return doc;
-      }
-    }
-    const std::size_t index = doc.events.size();
-    // Past the stop only the names count: an alias there is never expanded, but one
-    // without an anchor before it ends the document's events, as it would have ended
-    // collecting.
-    if (anchor != nullptr) anchors.insert_or_assign(std::string(anchor), index);
-    if (keeping) {
-      if (event.kind == YamlEventKind::kScalar) {
-        event.size = raw.data.scalar.length;
-        doc.arena.append(reinterpret_cast<const char*>(raw.data.scalar.value),
-                         raw.data.scalar.length);
-      }
-      if (!open.empty()) ++doc.events[open.back().index].size;
-      doc.events.push_back(event);
-    } else {
-      ++doc.counted_past_stop;
-    }
-    if (event.kind == YamlEventKind::kSequenceStart || event.kind == YamlEventKind::kMappingStart) {
-      open.push_back({index, flow});
-      if (flow) ++flow_depth;
-      if (keeping && flow_depth > kYamlNestingLimit) {
-        doc.error = Error(with_mark("recursion limit exceeded", event.mark));
-        keeping = false;
-      } else if (flow_depth > kYamlCountedFlowDepth) {
-        return doc;
-      }
+        return collector.finish();
+      case Next::kStop:
+        return collector.finish();
     }
   }
 }

@@ -7,23 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "inject/limits.hpp"
 #include "parser/error.hpp"
 
 // The events of a YAML text as libyaml's event parser reports them, collected for the
 // first document so that the value tree can be built (and aliases expanded) from them.
 namespace lorvane::inject {
-
-/// How deep collections may nest in the value tree, the root collection included.
-inline constexpr std::size_t kYamlNestingLimit = 128;
-
-/// How deep flow collections may nest before the events that follow are no longer
-/// counted (see `YamlEventReader::read_first_document`).
-inline constexpr std::size_t kYamlCountedFlowDepth = kYamlNestingLimit + 1;
-
-/// How many %TAG directives one document may declare. libyaml compares every directive
-/// with all earlier ones and looks every tag handle up among all of them, so without a
-/// bound a text of directives costs time quadratic in its size.
-inline constexpr std::size_t kYamlTagDirectiveLimit = 32;
 
 /// Where libyaml starts an event: line and column counted from 0 (columns in characters).
 struct YamlMark {
@@ -93,7 +82,8 @@ struct YamlEvents {
   }
 };
 
-/// Reads one YAML text (as UTF-8) with libyaml's event parser.
+/// Reads one YAML text (as UTF-8, after a leading byte order mark, if any) with libyaml's
+/// event parser.
 class YamlEventReader {
  public:
   /// REQUIRES: `text` outlives the reader.

@@ -55,13 +55,17 @@ enum : std::uint64_t {
   kTaggedSeed = 0x8008,
 };
 
+std::uint64_t seeded_leaf(std::uint64_t seed, std::uint64_t kind, std::uint64_t bits) {
+  return mix(mix(seed ^ kind) ^ mix(bits + seed));
+}
+
 std::uint64_t hash_value(const YamlValue& value, std::uint64_t seed);
 
 struct HashVisitor {
   std::uint64_t seed;
 
   std::uint64_t leaf(std::uint64_t kind, std::uint64_t bits) const {
-    return mix(mix(seed ^ kind) ^ mix(bits + seed));
+    return seeded_leaf(seed, kind, bits);
   }
   std::uint64_t operator()(std::nullptr_t) const { return leaf(kNullSeed, 0); }
   std::uint64_t operator()(bool b) const { return leaf(kBoolSeed, b ? 1 : 0); }
@@ -82,19 +86,19 @@ struct HashVisitor {
     return leaf(kTextSeed, hash_bytes(s, seed));
   }
   std::uint64_t operator()(const YamlSequence& seq) const {
-    std::uint64_t h = leaf(kSequenceSeed, seq.size());
-    for (const YamlValue& element : seq) h = mix(h * 31 + hash_value(element, seed));
-    return h;
+    YamlCollectionHash hash;
+    for (const YamlValue& element : seq) hash.add_element(hash_value(element, seed));
+    return hash.sequence(seq.size());
   }
   std::uint64_t operator()(const YamlMapping& map) const {
-    std::uint64_t sum = 0;  // order does not matter
+    YamlCollectionHash hash;
     for (const YamlEntry& entry : map) {
-      sum += mix(hash_value(entry.key, seed) ^ mix(hash_value(entry.value, seed) + kMappingSeed));
+      hash.add_entry(hash_value(entry.key, seed), hash_value(entry.value, seed));
     }
-    return leaf(kMappingSeed, mix(sum) ^ map.size());
+    return hash.mapping(map.size());
   }
   std::uint64_t operator()(const YamlTagged& tagged) const {
-    return leaf(kTaggedSeed, hash_bytes(tagged.name, seed) ^ mix(hash_value(*tagged.inner, seed)));
+    return hash_yaml_tagged(tagged.name, hash_value(*tagged.inner, seed));
   }
 };
 
@@ -102,44 +106,78 @@ std::uint64_t hash_value(const YamlValue& value, std::uint64_t seed) {
   return std::visit(HashVisitor{seed}, value.value);
 }
 
-bool values_equal(const YamlValue& a, const YamlValue& b);
+// The hash of every node of two values being compared, each computed once. A comparison
+// meets nested collections only where their hashes agree, and mappings written in another
+// order look their entries up by key hash at every level: hashing each level anew would
+// cost the depth times the size of nested keys.
+class HashMemo {
+ public:
+  std::uint64_t of(const YamlValue& value) {
+    const auto found = hashes_.find(&value);
+    if (found != hashes_.end()) return found->second;
+    const std::uint64_t hash = std::visit(
+        [this](const auto& v) -> std::uint64_t {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, YamlSequence>) {
+            YamlCollectionHash folded;
+            for (const YamlValue& element : v) folded.add_element(of(element));
+            return folded.sequence(v.size());
+          } else if constexpr (std::is_same_v<T, YamlMapping>) {
+            YamlCollectionHash folded;
+            for (const YamlEntry& entry : v) folded.add_entry(of(entry.key), of(entry.value));
+            return folded.mapping(v.size());
+          } else if constexpr (std::is_same_v<T, YamlTagged>) {
+            return hash_yaml_tagged(v.name, of(*v.inner));
+          } else {
+            return HashVisitor{hash_seed()}(v);
+          }
+        },
+        value.value);
+    hashes_.emplace(&value, hash);
+    return hash;
+  }
+
+ private:
+  std::unordered_map<const YamlValue*, std::uint64_t> hashes_;
+};
+
+bool values_equal(const YamlValue& a, const YamlValue& b, HashMemo& memo);
 
 bool ints_equal(std::uint64_t a, std::int64_t b) {
   return b >= 0 && static_cast<std::uint64_t>(b) == a;
 }
 
 // Mappings are equal when they hold equal entries, in any order.
-bool mappings_equal(const YamlMapping& a, const YamlMapping& b) {
+bool mappings_equal(const YamlMapping& a, const YamlMapping& b, HashMemo& memo) {
   if (a.size() != b.size()) return false;
   std::size_t first_mismatch = a.size();
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!values_equal(a[i].key, b[i].key)) {
+    if (!values_equal(a[i].key, b[i].key, memo)) {
       first_mismatch = i;
       break;
     }
     // Keys are unique in a mapping, so a[i].key can match no other entry of b.
-    if (!values_equal(a[i].value, b[i].value)) return false;
+    if (!values_equal(a[i].value, b[i].value, memo)) return false;
   }
   if (first_mismatch == a.size()) return true;
   // Another order: look each remaining entry of `a` up among those of `b` by key hash.
-  const std::uint64_t seed = hash_seed();
   std::unordered_multimap<std::uint64_t, std::size_t> index;
   index.reserve(b.size() - first_mismatch);
   for (std::size_t j = first_mismatch; j < b.size(); ++j) {
-    index.emplace(hash_value(b[j].key, seed), j);
+    index.emplace(memo.of(b[j].key), j);
   }
   for (std::size_t i = first_mismatch; i < a.size(); ++i) {
-    const auto range = index.equal_range(hash_value(a[i].key, seed));
+    const auto range = index.equal_range(memo.of(a[i].key));
     const YamlValue* value = nullptr;
     for (auto it = range.first; it != range.second && value == nullptr; ++it) {
-      if (values_equal(b[it->second].key, a[i].key)) value = &b[it->second].value;
+      if (values_equal(b[it->second].key, a[i].key, memo)) value = &b[it->second].value;
     }
-    if (value == nullptr || !values_equal(a[i].value, *value)) return false;
+    if (value == nullptr || !values_equal(a[i].value, *value, memo)) return false;
   }
   return true;
 }
 
-bool values_equal(const YamlValue& a, const YamlValue& b) {
+bool values_equal(const YamlValue& a, const YamlValue& b, HashMemo& memo) {
   const auto& x = a.value;
   const auto& y = b.value;
   if (const auto* u = std::get_if<std::uint64_t>(&x)) {
@@ -153,6 +191,12 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
     return false;
   }
   if (x.index() != y.index()) return false;
+  // Collections of different hashes differ: a deep comparison only walks equal parts.
+  if ((std::holds_alternative<YamlSequence>(x) || std::holds_alternative<YamlMapping>(x) ||
+       std::holds_alternative<YamlTagged>(x)) &&
+      memo.of(a) != memo.of(b)) {
+    return false;
+  }
   if (const auto* u = std::get_if<bool>(&x)) return *u == std::get<bool>(y);
   if (const auto* u = std::get_if<double>(&x)) {
     const double v = std::get<double>(y);
@@ -163,16 +207,16 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
     const auto& v = std::get<YamlSequence>(y);
     if (u->size() != v.size()) return false;
     for (std::size_t i = 0; i < u->size(); ++i) {
-      if (!values_equal((*u)[i], v[i])) return false;
+      if (!values_equal((*u)[i], v[i], memo)) return false;
     }
     return true;
   }
   if (const auto* u = std::get_if<YamlMapping>(&x)) {
-    return mappings_equal(*u, std::get<YamlMapping>(y));
+    return mappings_equal(*u, std::get<YamlMapping>(y), memo);
   }
   if (const auto* u = std::get_if<YamlTagged>(&x)) {
     const auto& v = std::get<YamlTagged>(y);
-    return u->name == v.name && values_equal(*u->inner, *v.inner);
+    return u->name == v.name && values_equal(*u->inner, *v.inner, memo);
   }
   return true;  // both null
 }
@@ -181,9 +225,33 @@ bool values_equal(const YamlValue& a, const YamlValue& b) {
 
 std::uint64_t hash_yaml_key(const YamlValue& key) { return hash_value(key, hash_seed()); }
 
+// A sequence folds its elements in order; a mapping adds up its entries, so that their
+// order does not matter. Both mix in their size when they are finished.
+void YamlCollectionHash::add_element(std::uint64_t element) { state_ = mix(state_ * 31 + element); }
+
+void YamlCollectionHash::add_entry(std::uint64_t key, std::uint64_t value) {
+  state_ += mix(key ^ mix(value + kMappingSeed));
+}
+
+std::uint64_t YamlCollectionHash::sequence(std::size_t size) const {
+  return seeded_leaf(hash_seed(), kSequenceSeed, mix(state_ ^ size));
+}
+
+std::uint64_t YamlCollectionHash::mapping(std::size_t size) const {
+  return seeded_leaf(hash_seed(), kMappingSeed, mix(state_) ^ size);
+}
+
+std::uint64_t hash_yaml_tagged(std::string_view name, std::uint64_t inner) {
+  const std::uint64_t seed = hash_seed();
+  return seeded_leaf(seed, kTaggedSeed, hash_bytes(name, seed) ^ mix(inner));
+}
+
 std::uint64_t hash_yaml_text(std::string_view text) { return hash_bytes(text, hash_seed()); }
 
-bool yaml_keys_equal(const YamlValue& a, const YamlValue& b) { return values_equal(a, b); }
+bool yaml_keys_equal(const YamlValue& a, const YamlValue& b) {
+  HashMemo memo;
+  return values_equal(a, b, memo);
+}
 
 bool YamlKeyIndex::contains(const YamlMapping& entries, const YamlValue& key,
                             std::uint64_t hash) const {

@@ -16,6 +16,26 @@ namespace lorvane::inject {
 /// written to make many different keys share a hash; results never depend on it.
 std::uint64_t hash_yaml_key(const YamlValue& key);
 
+/// The hash of a collection folded from its elements' hashes as they come, so that a
+/// value built bottom-up is hashed once however deep it nests: the result equals
+/// `hash_yaml_key` of the finished collection.
+class YamlCollectionHash {
+ public:
+  /// Sequence: the next element's hash, in order.
+  void add_element(std::uint64_t element);
+  /// Mapping: the hashes of one entry's key and value, entries in any order.
+  void add_entry(std::uint64_t key, std::uint64_t value);
+  /// The hash of the sequence or mapping of `size` elements or entries added.
+  std::uint64_t sequence(std::size_t size) const;
+  std::uint64_t mapping(std::size_t size) const;
+
+ private:
+  std::uint64_t state_ = 0;
+};
+
+/// The hash of a value tagged `name` whose inner value hashes to `inner`.
+std::uint64_t hash_yaml_tagged(std::string_view name, std::uint64_t inner);
+
 /// The hash of a text from the YAML input, with the same per-process seed, for tables
 /// keyed by such texts (anchor names): the standard library's string hash has a fixed
 /// seed, so names can be written that all land in one bucket.

@@ -53,6 +53,23 @@ TEST(YamlKeyHash, AgreesWithEquality) {
             hash_yaml_key(YamlValue(YamlSequence{u(2), u(1)})));
 }
 
+TEST(YamlKeyHash, FoldedFromElementsAsTheWholeValue) {
+  const YamlValue inner(YamlSequence{u(1), s("a")});
+  YamlCollectionHash sequence;
+  sequence.add_element(hash_yaml_key(u(1)));
+  sequence.add_element(hash_yaml_key(s("a")));
+  EXPECT_EQ(sequence.sequence(2), hash_yaml_key(inner));
+  EXPECT_EQ(hash_yaml_tagged("t", sequence.sequence(2)),
+            hash_yaml_key(YamlValue(YamlTagged{"t", inner})));
+  YamlCollectionHash mapping;  // entries added in another order than the value holds them
+  mapping.add_entry(hash_yaml_key(s("b")), hash_yaml_key(inner));
+  mapping.add_entry(hash_yaml_key(s("a")), hash_yaml_key(u(1)));
+  EXPECT_EQ(mapping.mapping(2), hash_yaml_key(YamlValue(YamlMapping{{s("a"), u(1)}, {s("b"), inner}})));
+  EXPECT_NE(sequence.sequence(2), mapping.mapping(2));
+  EXPECT_EQ(YamlCollectionHash().sequence(0), hash_yaml_key(YamlValue(YamlSequence{})));
+  EXPECT_NE(YamlCollectionHash().sequence(0), YamlCollectionHash().mapping(0));
+}
+
 TEST(YamlKeyIndex, FindsEqualKeysInScanAndTable) {
   // Every key with the same hash: the table must still tell them apart by value.
   for (const bool same_hash : {false, true}) {

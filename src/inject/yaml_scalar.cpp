@@ -323,6 +323,7 @@ YamlInt parse_yaml_int(std::string_view text) {
 }
 
 std::optional<double> parse_yaml_float(std::string_view text) {
+  if (is_leading_zero_decimal(text)) return std::nullopt;
   std::string_view unpositive = text;
   if (!text.empty() && text[0] == '+') {
     unpositive = text.substr(1);

@@ -42,8 +42,8 @@ YamlInt parse_yaml_int(std::string_view text);
 /// Reads the float form: an optional "+" (not followed by another sign), then ".inf"
 /// (also ".Inf", ".INF"), or, unsigned, ".nan" ("NaN", "NAN"), or "-.inf" and its
 /// spellings, or a decimal number with optional sign, fraction and exponent whose value
-/// is finite. NaN is always the positive quiet NaN. Leading-zero decimals are not
-/// excluded here (callers that must exclude them test `is_leading_zero_decimal`).
+/// is finite. NaN is always the positive quiet NaN. A leading-zero decimal ("010", "-00")
+/// is no float, as it is no integer: plain and !!float scalars follow the same rule.
 std::optional<double> parse_yaml_float(std::string_view text);
 
 /// Appends `value` as the fewest digits that read back to it: plain decimal with ".0"

@@ -133,6 +133,11 @@ TEST(YamlFloat, Forms) {
       {"-1e400", std::nullopt},
       {"0x10", std::nullopt},
       {"0x1p3", std::nullopt},
+      {"010", std::nullopt},  // leading-zero decimals are no numbers
+      {"+00", std::nullopt},
+      {"-00", std::nullopt},
+      {"00.5", 0.5},
+      {"010e1", 100.0},
       {"1,5", std::nullopt},
       {" 1.5", std::nullopt},
       {"", std::nullopt},

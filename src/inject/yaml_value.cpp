@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "inject/limits.hpp"
 #include "inject/yaml_events.hpp"
 #include "inject/yaml_keys.hpp"
 #include "inject/yaml_scalar.hpp"
@@ -76,6 +77,12 @@ struct Frame {
   YamlSequence sequence;
   YamlMapping mapping;
   YamlKeyIndex keys;
+  // Set when the collection is a mapping key or lies inside one: its hash is then folded
+  // from its elements' hashes as they are delivered, so that every value of a key is
+  // hashed once, however deep keys nest.
+  bool hashing = false;
+  YamlCollectionHash hash;
+  std::uint64_t key_hash = 0;  // mapping: the hash of the key whose value comes next
 };
 
 // Builds the value tree from the collected events in reading order, keeping its own stack
@@ -87,9 +94,10 @@ class Builder {
   Builder(const YamlEvents& doc, std::size_t text_size)
       : doc_(doc),
         events_(doc.events),
-        expansion_limit_(100 * doc.event_count()),
-        value_limit_(1'000'000 + 10 * doc.event_count()),
-        copy_limit_(1'000'000 + 10 * static_cast<std::uint64_t>(text_size)) {}
+        expansion_limit_(kYamlExpansionsPerEvent * doc.event_count()),
+        value_limit_(kYamlValuesAllowance + kYamlValuesPerEvent * doc.event_count()),
+        copy_limit_(kYamlCopiedBytesAllowance +
+                    kYamlCopiedBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {}
 
   Result<YamlValue> build();
 
@@ -105,8 +113,12 @@ class Builder {
                                                  YamlMark mark);
   Result<YamlValue> resolve_plain(std::string_view text, const PathStep& step, YamlMark mark);
   Status open_frame(std::size_t start, const PathStep& step, std::size_t resume);
-  // Puts a finished node into the innermost frame; `done` when it was the root.
-  Status deliver(YamlValue value, bool& done);
+  // Puts a finished node into the innermost frame; `done` when it was the root. `hash` is
+  // the hash of a collection built by a hashing frame; a scalar is hashed here, when its
+  // place needs it.
+  Status deliver(YamlValue value, std::optional<std::uint64_t> hash, bool& done);
+  // Closes the innermost frame and delivers its collection.
+  Status close_frame(bool& done);
   Status count_value() {
     if (++values_ > value_limit_) return repetition_error();
     return {};
@@ -211,9 +223,7 @@ Result<YamlValue> Builder::resolve_plain(std::string_view text, const PathStep& 
   if (text.empty() || is_yaml_null(text)) return YamlValue();
   if (const auto boolean = parse_yaml_bool(text)) return YamlValue(*boolean);
   if (auto integer = integer_value(text, step, mark)) return std::move(*integer);
-  if (!is_leading_zero_decimal(text)) {
-    if (const auto real = parse_yaml_float(text)) return YamlValue(*real);
-  }
+  if (const auto real = parse_yaml_float(text)) return YamlValue(*real);
   return YamlValue(std::string(text));
 }
 
@@ -262,6 +272,11 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   if (copied) {
     if (Status counted = count_copy(event.tag_size); !counted.ok()) return counted;
   }
+  bool hashing = false;
+  if (depth_ > 0) {
+    const Frame& parent = frames_[depth_ - 1];
+    hashing = parent.hashing || (parent.is_mapping && !parent.has_key);
+  }
   if (frames_.size() == depth_) frames_.emplace_back();
   Frame& frame = frames_[depth_++];
   frame.is_mapping = event.kind == YamlEventKind::kMappingStart;
@@ -272,6 +287,8 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   frame.sequence.clear();
   frame.mapping.clear();
   frame.keys.reset();
+  frame.hashing = hashing;
+  frame.hash = YamlCollectionHash();
   // The exact size is known from the events. Copies grow as they are built instead, so
   // that their memory stays within what the value limit counts.
   if (!copied) {
@@ -285,30 +302,59 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   return {};
 }
 
-Status Builder::deliver(YamlValue value, bool& done) {
+Status Builder::deliver(YamlValue value, std::optional<std::uint64_t> hash, bool& done) {
   if (depth_ == 0) {
     root_ = std::move(value);
     done = true;
     return {};
   }
   Frame& top = frames_[depth_ - 1];
+  const bool is_key = top.is_mapping && !top.has_key;
+  std::uint64_t value_hash = 0;
+  if (top.hashing || is_key) value_hash = hash ? *hash : hash_yaml_key(value);
   if (!top.is_mapping) {
+    if (top.hashing) top.hash.add_element(value_hash);
     top.sequence.push_back(std::move(value));
     return {};
   }
-  if (top.has_key) {
+  if (!is_key) {
+    if (top.hashing) top.hash.add_entry(top.key_hash, value_hash);
     top.mapping.back().value = std::move(value);
     top.has_key = false;
     return {};
   }
-  const std::uint64_t hash = hash_yaml_key(value);
-  if (top.keys.contains(top.mapping, value, hash)) {
+  if (top.keys.contains(top.mapping, value, value_hash)) {
     return node_error(duplicate_key_message(value), nullptr, events_[top.start].mark);
   }
   top.mapping.push_back(YamlEntry{std::move(value), YamlValue()});
-  top.keys.add(hash);
+  top.keys.add(value_hash);
+  top.key_hash = value_hash;
   top.has_key = true;
   return {};
+}
+
+Status Builder::close_frame(bool& done) {
+  Frame& frame = frames_[depth_ - 1];
+  std::optional<std::uint64_t> hash;
+  if (frame.hashing) {
+    hash = frame.is_mapping ? frame.hash.mapping(frame.mapping.size())
+                            : frame.hash.sequence(frame.sequence.size());
+  }
+  YamlValue value = frame.is_mapping ? YamlValue(std::move(frame.mapping))
+                                     : YamlValue(std::move(frame.sequence));
+  const YamlEvent& start = events_[frame.start];
+  if (start.tag == YamlTagKind::kLocal) {
+    if (hash) hash = hash_yaml_tagged(doc_.tag_name(start), *hash);
+    value = YamlTagged{std::string(doc_.tag_name(start)), Boxed<YamlValue>(std::move(value))};
+  }
+  if (frame.resume != kNoResume) {
+    pos_ = frame.resume;
+    --copying_;
+  } else {
+    ++pos_;
+  }
+  --depth_;
+  return deliver(std::move(value), hash, done);
 }
 
 Result<YamlValue> Builder::build() {
@@ -320,23 +366,7 @@ Result<YamlValue> Builder::build() {
     }
     const YamlEvent& event = events_[pos_];
     if (event.kind == YamlEventKind::kSequenceEnd || event.kind == YamlEventKind::kMappingEnd) {
-      Frame& frame = frames_[depth_ - 1];
-      YamlValue value = frame.is_mapping ? YamlValue(std::move(frame.mapping))
-                                         : YamlValue(std::move(frame.sequence));
-      const YamlEvent& start = events_[frame.start];
-      if (start.tag == YamlTagKind::kLocal) {
-        value = YamlTagged{std::string(doc_.tag_name(start)), Boxed<YamlValue>(std::move(value))};
-      }
-      if (frame.resume != kNoResume) {
-        pos_ = frame.resume;
-        --copying_;
-      } else {
-        ++pos_;
-      }
-      --depth_;
-      if (Status delivered = deliver(std::move(value), done); !delivered.ok()) {
-        return std::move(delivered).error();
-      }
+      if (Status closed = close_frame(done); !closed.ok()) return std::move(closed).error();
       continue;
     }
 
@@ -361,14 +391,14 @@ Result<YamlValue> Builder::build() {
         Result<YamlValue> scalar = build_scalar(target, step, resume != kNoResume || copying_ > 0);
         if (!scalar.ok()) return scalar;
         pos_ = resume != kNoResume ? resume : pos_ + 1;
-        if (Status delivered = deliver(std::move(*scalar), done); !delivered.ok()) {
+        if (Status delivered = deliver(std::move(*scalar), std::nullopt, done); !delivered.ok()) {
           return std::move(delivered).error();
         }
         continue;
       }
       case YamlEventKind::kEmpty:
         ++pos_;
-        if (Status delivered = deliver(YamlValue(), done); !delivered.ok()) {
+        if (Status delivered = deliver(YamlValue(), std::nullopt, done); !delivered.ok()) {
           return std::move(delivered).error();
         }
         continue;

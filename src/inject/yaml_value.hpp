@@ -10,7 +10,7 @@
 #include "parser/error.hpp"
 
 // The SIDECAR text loaded as one tree of YAML values (on libyaml's event parser).
-// Collections nest at most 128 deep (the loader's nesting budget), so the plain
+// Collections nest at most `kYamlNestingLimit` deep (inject/limits.hpp), so the plain
 // recursive copy and destruction of a tree are bounded.
 namespace lorvane::inject {
 

@@ -190,6 +190,31 @@ TEST(YamlLoad, DuplicateKeys) {
   check(cases);
 }
 
+// A collection key's hash is folded from its elements' hashes while it is built: keys
+// that are equal must meet however deep, tagged or aliased their parts are, and keys that
+// differ must stay apart.
+TEST(YamlLoad, CollectionKeysHashedAsTheyAreBuilt) {
+  const Case cases[] = {
+      {"key inside a key", "? {? [1, {a: 0x1}] : 1}\n: x\n? {? [1, {a: 1}] : 1}\n: y\n",
+       "error: duplicate entry in YAML map"},
+      {"entries in another order, deep", "? {a: {c: 1, d: [2]}, b: 1}\n: x\n? {b: 1, a: {d: [2], c: 1}}\n: y\n",
+       "error: duplicate entry in YAML map"},
+      {"elements in another order", "? [[1, 2], [3]]\n: x\n? [[3], [1, 2]]\n: y\n",
+       "{[[u1, u2], [u3]]: \"x\", [[u3], [u1, u2]]: \"y\"}"},
+      {"tagged collections", "{? !t [1, {a: b}] : x, ? !t [1, {a: b}] : y}",
+       "error: duplicate entry in YAML map"},
+      {"tags inside", "{? [!t 1] : x, ? [!u 1] : y}", "{[!t u1]: \"x\", [!u u1]: \"y\"}"},
+      {"alias of a key", "{? &k [a, {b: c}] : 1, ? *k : 2}", "error: duplicate entry in YAML map"},
+      {"alias inside a key", "[&v {b: c}, {? [*v] : 1, ? [{b: c}] : 2}]",
+       "error: .[1]: duplicate entry in YAML map at line 1 column 13"},
+      {"a value under a key", "? {a: [x, {b: 1}]}\n: 1\n? {a: [x, {b: 2}]}\n: 2\n",
+       "{{\"a\": [\"x\", {\"b\": u1}]}: u1, {\"a\": [\"x\", {\"b\": u2}]}: u2}"},
+      {"duplicate inside a key", "{? {a: 1, a: 2} : x}",
+       "error: duplicate entry with key \"a\" at line 1 column 4"},
+  };
+  check(cases);
+}
+
 TEST(YamlLoad, DuplicateFoundBeforeTheValueIsBuilt) {
   // The repeated key comes first in reading order, before the faulty value behind it.
   EXPECT_EQ(load("a: 1\na: !!int x\n"), "error: duplicate entry with key \"a\"");
@@ -254,7 +279,6 @@ TEST(YamlLoad, Tags) {
       {"!!float 0x10", "a: !!float 0x10",
        "error: a: invalid value: string \"0x10\", expected a float at line 1 column 4"},
       {"!!float of an integer", "!!float '5'", "f5.0"},
-      {"!!float with leading zeros", "!!float 007", "f7.0"},
       {"!!bool", "[!!bool True, !!bool 'false']", "[true, false]"},
       {"!!bool yes", "!!bool yes", "error: invalid value: string \"yes\", expected a boolean"},
       {"!!null", "[!!null ~, !!null 'null']", "[~, ~]"},
@@ -266,6 +290,40 @@ TEST(YamlLoad, Tags) {
       {"global tags are dropped", "%TAG !e! tag:example.com,2026:\n---\n[!e!x 1, !<tag:y> 2]\n",
        "[\"1\", \"2\"]"},
       {"standard tags on collections are dropped", "!!int [1]", "[u1]"},
+  };
+  check(cases);
+}
+
+// A leading-zero decimal is no float under !!float either, whatever its style and
+// whether it is a value or a key; a decimal point or an exponent makes it one again.
+TEST(YamlLoad, FloatTagRefusesLeadingZeroDecimals) {
+  const Case cases[] = {
+      {"010", "v: !!float 010",
+       "error: v: invalid value: string \"010\", expected a float at line 1 column 4"},
+      {"007", "v: !!float 007",
+       "error: v: invalid value: string \"007\", expected a float at line 1 column 4"},
+      {"00", "v: !!float 00",
+       "error: v: invalid value: string \"00\", expected a float at line 1 column 4"},
+      {"+00", "v: !!float +00",
+       "error: v: invalid value: string \"+00\", expected a float at line 1 column 4"},
+      {"-00", "v: !!float -00",
+       "error: v: invalid value: string \"-00\", expected a float at line 1 column 4"},
+      {"single-quoted", "v: !!float '010'",
+       "error: v: invalid value: string \"010\", expected a float at line 1 column 4"},
+      {"double-quoted", "v: !!float \"-012\"",
+       "error: v: invalid value: string \"-012\", expected a float at line 1 column 4"},
+      {"literal block", "v: !!float |-\n  007\n",
+       "error: v: invalid value: string \"007\", expected a float at line 1 column 4"},
+      {"in a sequence", "v: [1.5, !!float 00]",
+       "error: v[1]: invalid value: string \"00\", expected a float at line 1 column 10"},
+      {"as a key", "m: {!!float 010: a}",
+       "error: m: invalid value: string \"010\", expected a float at line 1 column 5"},
+      {"as a key of the root", "? !!float '+00'\n: a\n",
+       "error: invalid value: string \"+00\", expected a float at line 1 column 3"},
+      {"plain leading zeros stay text", "[010, -00, '007']", "[\"010\", \"-00\", \"007\"]"},
+      {"zero itself", "[!!float 0, !!float '-0', !!float +0]", "[f0.0, f-0.0, f0.0]"},
+      {"a point or an exponent", "[!!float 00.5, !!float '010.', !!float 010e1]",
+       "[f0.5, f10.0, f100.0]"},
   };
   check(cases);
 }
@@ -470,6 +528,37 @@ TEST(YamlLoad, PositionsCountCharactersAndYamlLineBreaks) {
        "error: mapping values are not allowed in this context at line 2 column 2"},
   };
   check(cases);
+}
+
+// An editor may start the file with a byte order mark: the text loads as without it, and
+// the positions and byte offsets of a later error are those of the text without it.
+TEST(YamlLoad, LeadingByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(load(bom + "injections: [{type: figure}]\nreclassify: []\n"),
+            "{\"injections\": [{\"type\": \"figure\"}], \"reclassify\": []}");
+  EXPECT_EQ(load(bom), "~");
+  EXPECT_EQ(load(bom + "# only a comment\n"), "~");
+  const char* const faulty[] = {
+      "injections: []\nreclassify: !!int x\n",
+      "injections: []\nreclassify: [\n",
+      "injections: []\nreclassify: \"\x01\"\n",
+      "injections: []\n  reclassify: []\n",
+      "a: 1\n---\nb: 2\n",
+  };
+  for (const char* text : faulty) {
+    SCOPED_TRACE(text);
+    const std::string without = load(text);
+    EXPECT_EQ(without.rfind("error: ", 0), 0u);
+    EXPECT_EQ(load(bom + text), without);
+  }
+  EXPECT_EQ(load(bom + "injections: []\nreclassify: !!int x\n"),
+            "error: reclassify: invalid value: string \"x\", expected an integer at line 2 column 13");
+  // Only the first three bytes are the stream's mark: libyaml judges any other one (it
+  // skips a mark at the start of a line but counts it as a column).
+  EXPECT_EQ(load(bom + bom + "a: 1\nb: 2\n"),
+            "error: deserializing from YAML containing more than one document is not supported");
+  EXPECT_EQ(load(bom + "a: 1\n" + bom + "b: 2\n"),
+            "error: did not find expected key at line 2 column 2, while parsing a block mapping");
 }
 
 TEST(YamlLoad, SampleSidecarShape) {
