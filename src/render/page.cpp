@@ -24,10 +24,12 @@ std::size_t optional_size(const std::optional<std::string>& text) {
   return text ? text->size() : 0;
 }
 
-/// What a walk over the document finds: the bytes of text that it gives the renderer, and
-/// the number of blocks and list items.
+/// What a walk over the document finds: the bytes of text that it gives the renderer (those
+/// of table data also on their own: a table element is several times its data), and the
+/// number of blocks and list items.
 struct DocumentSize {
   std::size_t text_bytes = 0;
+  std::size_t table_bytes = 0;
   std::size_t nodes = 0;
 };
 
@@ -75,6 +77,7 @@ DocumentSize measure_document(const parser::Document& document,
           },
           [&](const parser::TableNode& t) {
             bytes += t.data_source.size() + optional_size(t.caption);
+            size.table_bytes += t.data_source.size();
             if (t.columns)
               for (const std::string& column : *t.columns) bytes += column.size();
           },
@@ -202,7 +205,7 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
                       parts.intro.size() + parts.title.size();
   for (const std::string& css : inputs.css) fixed += css.size();
   std::string page;
-  reserve_large_buffer(page, fixed + 2 * size.text_bytes + 256 * size.nodes +
+  reserve_large_buffer(page, fixed + 2 * size.text_bytes + 4 * size.table_bytes + 256 * size.nodes +
                                  (outline_on ? estimate_outline_size(document.children) : 0));
 
   // The blocks and the outline are written straight into the page where the fills put

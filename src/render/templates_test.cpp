@@ -220,6 +220,26 @@ TEST_F(TemplateLookupTest, PipesAndDevicesFallBack) {
   EXPECT_EQ(load_css("pipe.html", testing::UnboundedReader()), "");
 }
 
+// A file that reports size 0 and holds more (as /proc files do) is read only as far as the
+// budget can still pay; past that it falls back like an unreadable one. What is read is
+// counted into the budget.
+TEST_F(TemplateLookupTest, FilesAreReadOnlyAsFarAsTheBudgetAllows) {
+  write(kDefaultSection, "default");
+  FillBudget small(10);
+  InputReader small_reader(small);
+  EXPECT_EQ(load_template("/proc/self/status", kDefaultSection, kBuiltinSection, small_reader),
+            "default");
+  EXPECT_EQ(load_css("/proc/self/status", small_reader), "");
+  EXPECT_EQ(small.remaining(), 10 + kFillBudgetFactor * 7);
+
+  FillBudget roomy(1 << 20);
+  InputReader roomy_reader(roomy);
+  const std::string status =
+      load_template("/proc/self/status", kDefaultSection, kBuiltinSection, roomy_reader);
+  EXPECT_EQ(status.rfind("Name:", 0), 0u);
+  EXPECT_EQ(roomy.remaining(), (1 << 20) + kFillBudgetFactor * status.size());
+}
+
 TEST_F(TemplateLookupTest, DefaultPathIsTheFixedOne) {
   write(kDefaultSection, "default");
   write("SIDECAR/templates/other.html", "other");
