@@ -299,14 +299,4 @@ std::pair<std::string_view, std::string_view> split_trailing_punctuation(std::st
   return {token.substr(0, end), token.substr(end)};
 }
 
-bool check_host_labels(const std::vector<std::string_view>& labels) {
-  for (std::string_view label : labels) {
-    if (label.empty() || label.front() == '-' || label.back() == '-') return false;
-    for (char c : label) {
-      if (!has_class(c, kAlnum) && c != '-') return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace lorvane::render

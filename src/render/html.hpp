@@ -24,8 +24,4 @@ void append_inline_html(std::string& out, std::string_view text);
 /// to it; the two concatenated give `token`.
 std::pair<std::string_view, std::string_view> split_trailing_punctuation(std::string_view token);
 
-/// Whether every label is non-empty, made only of ASCII letters, digits and "-", and
-/// neither begins nor ends with "-".
-bool check_host_labels(const std::vector<std::string_view>& labels);
-
 }  // namespace lorvane::render

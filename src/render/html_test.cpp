@@ -298,29 +298,6 @@ TEST(SplitTrailingPunctuationTest, Cases) {
   }
 }
 
-TEST(CheckHostLabelsTest, Cases) {
-  struct Case {
-    std::vector<std::string_view> labels;
-    bool want;
-  };
-  const Case cases[] = {
-      {{}, true},
-      {{"example", "com"}, true},
-      {{"Ex-ample", "COM", "9"}, true},
-      {{"a", ""}, false},
-      {{"-a", "com"}, false},
-      {{"a-", "com"}, false},
-      {{"a", "b_c"}, false},
-      {{"caf\u00E9", "com"}, false},
-      {{"a b"}, false},
-      {{"a--b"}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.labels));
-    EXPECT_EQ(check_host_labels(c.labels), c.want);
-  }
-}
-
 // Random texts from fragments that exercise every rule: schemes, hosts, versions,
 // addresses, paths, brackets, punctuation, non-ASCII letters and white space.
 std::string random_text(std::mt19937& rng, int max_fragments) {

@@ -8,48 +8,12 @@ namespace lorvane::render {
 namespace {
 
 using parser::TableNode;
-using reference::next_csv_row;
-using reference::parse_csv_rows;
-using reference::split_csv_cells;
 using Rows = std::vector<std::vector<std::string_view>>;
 
 std::string render_table(const TableNode& table, const TemplateSet& templates) {
   std::string out;
   append_table_html(out, table, templates, nullptr);
   return out;
-}
-
-TEST(ParseCsvRows, SplitsLinesAndCells) {
-  struct Case {
-    const char* name;
-    std::string source;
-    Rows want;
-  };
-  const Case cases[] = {
-      {"empty", "", {}},
-      {"blank lines only", "  \n\t\n\n", {}},
-      {"two lines", "a,b\nc", {{"a", "b"}, {"c"}}},
-      {"empty cells kept", "a,,b,", {{"a", "", "b", ""}}},
-      {"leading comma", ",a", {{"", "a"}}},
-      {"space comma space is two empty cells", " , ", {{"", ""}}},
-      {"cells and lines trimmed", "  a ,\u00A0b\u3000 \n", {{"a", "b"}}},
-      {"CRLF like LF", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
-      {"no quoting", "\"x,y\",z", {{"\"x", "y\"", "z"}}},
-      {"blank lines between rows skipped", "a\n\n \nb", {{"a"}, {"b"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(parse_csv_rows(c.source), c.want);
-  }
-}
-
-TEST(ParseCsvRows, RowsOneAtATime) {
-  const std::string source = "a\n\n b,c \n";
-  std::size_t pos = 0;
-  EXPECT_EQ(next_csv_row(source, pos), (std::vector<std::string_view>{"a"}));
-  EXPECT_EQ(next_csv_row(source, pos), (std::vector<std::string_view>{"b", "c"}));
-  EXPECT_EQ(next_csv_row(source, pos), std::nullopt);
-  EXPECT_EQ(split_csv_cells(""), (std::vector<std::string_view>{""}));
 }
 
 TEST(TableElement, WidthsPaddingAndEmptyCases) {
@@ -61,6 +25,20 @@ TEST(TableElement, WidthsPaddingAndEmptyCases) {
   };
   const Case cases[] = {
       {"no columns, no rows", "", std::nullopt, "<tbody><tr><td></td></tr></tbody>"},
+      // How the data source is cut into rows and cells.
+      {"empty cells kept", "a,,b,", std::nullopt,
+       "<tbody><tr><td>a</td><td></td><td>b</td><td></td></tr></tbody>"},
+      {"leading comma", ",a", std::nullopt, "<tbody><tr><td></td><td>a</td></tr></tbody>"},
+      {"space comma space is two empty cells", " , ", std::nullopt,
+       "<tbody><tr><td></td><td></td></tr></tbody>"},
+      {"cells and lines trimmed of Unicode white space", "  a ,\u00A0b\u3000 \n", std::nullopt,
+       "<tbody><tr><td>a</td><td>b</td></tr></tbody>"},
+      {"CRLF like LF", "a,b\r\nc,d\r\n", std::nullopt,
+       "<tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></tbody>"},
+      {"no quoting", "\"x,y\",z", std::nullopt,
+       "<tbody><tr><td>&quot;x</td><td>y&quot;</td><td>z</td></tr></tbody>"},
+      {"blank lines between rows skipped", "a\n\n \nb", std::nullopt,
+       "<tbody><tr><td>a</td></tr><tr><td>b</td></tr></tbody>"},
       {"no columns, blank lines", " \n\n", std::nullopt, "<tbody><tr><td></td></tr></tbody>"},
       {"no columns, short row padded", "a,b\nc", std::nullopt,
        "<tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td><td></td></tr></tbody>"},

@@ -31,38 +31,6 @@ std::optional<std::string> fill_template(std::string_view text,
   return current;
 }
 
-std::vector<std::vector<std::string_view>> parse_csv_rows(std::string_view data_source) {
-  std::vector<std::vector<std::string_view>> rows;
-  std::size_t pos = 0;
-  while (auto row = next_csv_row(data_source, pos)) rows.push_back(std::move(*row));
-  return rows;
-}
-
-std::optional<std::vector<std::string_view>> next_csv_row(std::string_view text, std::size_t& pos) {
-  while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
-    const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    const std::string_view line = text::trim(text.substr(pos, end - pos));
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (!line.empty()) return split_csv_cells(line);
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string_view> split_csv_cells(std::string_view line) {
-  std::vector<std::string_view> cells;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      cells.push_back(text::trim(line.substr(start)));
-      return cells;
-    }
-    cells.push_back(text::trim(line.substr(start, comma - start)));
-    start = comma + 1;
-  }
-}
-
 std::pair<std::vector<OutlineEntry>, std::size_t> build_outline_tree(
     std::vector<OutlineEntry>& flat, unsigned level, std::size_t start) {
   std::vector<OutlineEntry> result;

@@ -27,14 +27,6 @@ std::optional<std::string> fill_template(std::string_view text,
                                          const std::vector<Placeholder>& pairs,
                                          std::size_t max_bytes = SIZE_MAX);
 
-/// Every row of a data source, in the order of its lines; blank lines are skipped.
-std::vector<std::vector<std::string_view>> parse_csv_rows(std::string_view data_source);
-/// The cells of the next line at or after `pos` that is not blank after trimming; nullopt
-/// at the end. `pos` moves past the line.
-std::optional<std::vector<std::string_view>> next_csv_row(std::string_view text, std::size_t& pos);
-/// Cuts a trimmed line at every ",", each cell trimmed; empty cells kept.
-std::vector<std::string_view> split_csv_cells(std::string_view line);
-
 /// One node of the outline tree.
 struct OutlineEntry {
   std::string label;   ///< number as written, " ", title
