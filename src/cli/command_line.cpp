@@ -68,7 +68,8 @@ MarkedForms marked_forms(const CLI::App& root) {
     for (const CLI::Option* option : app->get_options()) {
       std::vector<std::string>& forms_of_kind =
           option->get_items_expected_max() == 0 ? forms.flag_prefixes : forms.empty_values;
-      for (const std::string& name : option->get_lnames()) forms_of_kind.push_back("--" + name + "=");
+      for (const std::string& name : option->get_lnames())
+        forms_of_kind.push_back("--" + name + "=");
     }
   }
   return forms;
