@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "cli/error_report.hpp"
-#include "cli/heap.hpp"
 #include "cli/outputs.hpp"
 #include "cli/platform.hpp"
 #include "inject/apply_sidecar.hpp"
@@ -168,7 +167,6 @@ Status run_build_plan(const BuildPlan& plan) {
     if (!source)
       return Error::wrap(with_path("failed to read input file: ", plan.input),
                          std::move(source).error());
-    prepare_heap_for_input(source->size());
     Result<parser::Document> parsed = parser::parse_text_document(*source);
     if (!parsed) return std::move(parsed).error();
     base = std::move(parsed).value();
@@ -189,7 +187,6 @@ Status run_build_plan(const BuildPlan& plan) {
     Result<std::string> sidecar_text = render::read_text_file(*plan.sidecar);
     if (!sidecar_text)
       return add_read_sidecar_context(std::move(sidecar_text).error(), *plan.sidecar);
-    prepare_heap_for_input(sidecar_text->size());  // a no-op when the source already did
     return inject::apply_sidecar(std::move(base), *sidecar_text, plan.strict, write_warning);
   };
   Result<parser::Document> final_doc = in_work_dir(plan.work_dir, make_final);

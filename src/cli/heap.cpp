@@ -23,13 +23,10 @@ constexpr std::size_t kMaxMargin = std::size_t{1} << 30;  // the setting is an i
 constexpr std::size_t kMmapThreshold = std::size_t{32} << 20;  // the largest allowed
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
 
-bool prepared = false;
-
 }  // namespace
 
 void prepare_heap_for_input(std::size_t input_bytes) {
-  if (prepared || input_bytes < kWorthItBytes) return;
-  prepared = true;
+  if (input_bytes < kWorthItBytes) return;
   const std::size_t margin = std::min(kMaxMargin, input_bytes * kMarginPerByte);
   // Keep freed blocks for the next tree instead of trimming them away, take mid-sized
   // blocks (list and child vectors of large sections) from the heap, and grow the heap by
