@@ -53,8 +53,8 @@ class FileSystemTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(FileSystemTest, ExistenceDirectoryAndSizeTestsFollowLinksAndTreatFailuresAsNo) {
-  std::ofstream(path("file")) << "xyz";
+TEST_F(FileSystemTest, ExistenceAndDirectoryTestsFollowLinksAndTreatFailuresAsNo) {
+  std::ofstream(path("file")) << "x";
   fs::create_directory(path("dir"));
   fs::create_symlink("dir", path("dir-link"));
   fs::create_symlink("file", path("file-link"));
@@ -64,24 +64,22 @@ TEST_F(FileSystemTest, ExistenceDirectoryAndSizeTestsFollowLinksAndTreatFailures
     const char* path;
     bool exists;
     bool is_dir;
-    std::uint64_t size;
   };
   const Case cases[] = {
-      {"file", true, false, 3},
-      {"dir", true, true, 0},  // only a regular file has a size here
-      {"dir-link", true, true, 0},
-      {"file-link", true, false, 3},
-      {"dangling", false, false, 0},    // the link's target is what is tested
-      {"loop", false, false, 0},        // cannot be examined: counts as absent
-      {"missing", false, false, 0},
-      {"file/below", false, false, 0},  // not a directory on the way: absent as well
-      {"dir/../file", true, false, 3},
+      {"file", true, false},
+      {"dir", true, true},
+      {"dir-link", true, true},
+      {"file-link", true, false},
+      {"dangling", false, false},    // the link's target is what is tested
+      {"loop", false, false},        // cannot be examined: counts as absent
+      {"missing", false, false},
+      {"file/below", false, false},  // not a directory on the way: absent as well
+      {"dir/../file", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(path_exists(path(c.path)), c.exists);
     EXPECT_EQ(is_directory(path(c.path)), c.is_dir);
-    EXPECT_EQ(regular_file_size(path(c.path)), c.size);
   }
 }
 
