@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -11,10 +10,8 @@
 
 #include "cli/build_driver.hpp"
 #include "cli/colour.hpp"
-#include "cli/heap.hpp"
 #include "cli/init.hpp"
 #include "cli/parse_command.hpp"
-#include "cli/platform.hpp"
 
 namespace lorvane::cli {
 namespace {
@@ -25,21 +22,6 @@ void write_stream(std::FILE* stream, const std::string& text) {
   if (text.empty()) return;
   if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return;
   std::fflush(stream);
-}
-
-// The bytes of the files that the run turns into trees, as the file system reports them:
-// the TEXT source, and for a build its SIDECAR file as well. 0 for `init`, for what cannot
-// be examined, and for a build whose plan cannot be resolved (the build itself then says
-// why). The plan is resolved here once more than the build does; that only reads the file
-// system and keeps the choice of files in one place.
-std::uint64_t input_bytes(const CliCommand& command) {
-  if (const auto* parse = std::get_if<ParseArgs>(&command)) return regular_file_size(parse->input);
-  if (const auto* build = std::get_if<BuildArgs>(&command)) {
-    const Result<BuildPlan> plan = resolve_build_plan(*build);
-    if (!plan) return 0;
-    return regular_file_size(plan->input) + (plan->sidecar ? regular_file_size(*plan->sidecar) : 0);
-  }
-  return 0;
 }
 
 struct Visitor {
@@ -77,9 +59,6 @@ Status run_cli(int argc, const char* const* argv) {
   }
   // Help, version and usage errors end the run here, once everything above is freed.
   if (!cli) std::exit(exit_status);
-  // Only the program prepares the heap (tests and fuzzers that run a subcommand in their
-  // own process leave it as it is), once, before the subcommand reads its first file.
-  prepare_heap_for_input(input_bytes(cli->command));
   return run_command(cli->command);
 }
 

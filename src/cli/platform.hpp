@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +17,6 @@ bool path_exists(const std::string& path);
 
 /// Whether `path` is a directory, following symbolic links; failures count as "no".
 bool is_directory(const std::string& path);
-
-/// The size that the file system reports for the regular file `path`, following symbolic
-/// links; 0 for anything else and for a path that cannot be examined.
-std::uint64_t regular_file_size(const std::string& path);
 
 /// The absolute form of `path` without "." and "..", every symbolic link resolved.
 /// Fails for a missing path.
