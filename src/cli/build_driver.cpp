@@ -82,8 +82,8 @@ Result<BuildPlan> resolve_project_plan(const BuildArgs& args) {
 }
 
 Result<BuildPlan> resolve_file_plan(const BuildArgs& args) {
-  // A missing input is the first thing said, before a missing "-o": it is what the user
-  // most likely got wrong.
+  // The input is looked at first: without it there is nothing to build, so its absence
+  // is reported before anything about the options.
   if (!path_exists(args.input)) return Error(with_path("input file does not exist: ", args.input));
   // Made absolute before the build switches directories, so the switch cannot change
   // which file is read.
@@ -178,8 +178,9 @@ Status run_build_plan(const BuildPlan& plan) {
     if (Status written = write_document_json_file(*plan.base_json, base); !written)
       return add_write_base_json_context(std::move(written).error(), *plan.base_json);
   }
-  // The FINAL tree is made inside the work directory. The SIDECAR path is absolute and the
-  // injector reads no file, so the switch changes nothing it computes. BASE is not needed
+  // The FINAL tree is made inside the work directory, as the page is. The SIDECAR path is
+  // absolute and the injector reads no file, so the switch changes nothing it computes;
+  // a failed switch or restore ends the build before any FINAL output. BASE is not needed
   // after this (its JSON is written), so it is handed over and becomes FINAL instead of
   // being copied.
   const auto make_final = [&]() -> Result<parser::Document> {
