@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "cli/error_report.hpp"
-#include "cli/heap.hpp"
 #include "cli/outputs.hpp"
 #include "cli/platform.hpp"
 #include "inject/apply_sidecar.hpp"
@@ -43,53 +42,64 @@ Error add_getcwd_context(Error cause) {
 }
 
 Result<BuildPlan> resolve_project_plan(const BuildArgs& args) {
-  // P1: tested before anything is read.
+  // A project names its own SIDECAR file, so "--sidecar" is refused first, before the
+  // directory is even resolved: the mistake is in the command, whatever the directory holds.
   if (args.sidecar)
     return Error(
         "--sidecar is not allowed in project mode; use the project's SIDECAR/sidecar.yaml "
         "instead.");
-  // P2
+  // Every path below is built on the canonical directory, so the work directory and the
+  // default output names are the same however the directory was typed (relative, through
+  // a link, as ".").
   Result<std::string> project_dir = canonicalize(args.input);
   if (!project_dir)
     return Error::wrap(with_path("failed to canonicalize project directory: ", args.input),
                        std::move(project_dir).error());
-  // P3
+  // The real directory's name is the stem of the default output names; the root has none.
   const std::optional<std::string> project_name = last_component(*project_dir);
   if (!project_name || !text::is_valid_utf8(*project_name))
     return Error("invalid project directory name");
-  // P4: only existence is tested; a directory of that name fails when it is read.
+  // Only existence is tested; a directory of that name fails when it is read.
   BuildPlan plan;
   plan.input = join_path(*project_dir, "input.lrv");
   if (!path_exists(plan.input))
     return Error(with_path("project mode expects input.lrv in directory: ", *project_dir));
-  // P5
+  // A project without a SIDECAR file is built as it is written; its absence is no error.
   const std::string sidecar = join_path(join_path(*project_dir, "SIDECAR"), "sidecar.yaml");
   if (path_exists(sidecar)) plan.sidecar = sidecar;
-  // P6
+  // A project writes all three outputs: the typed paths where given (relative to the
+  // caller), else the project's name inside the project directory.
   plan.out = args.o ? *args.o : join_path(*project_dir, *project_name + ".html");
   plan.base_json =
       args.base_json ? *args.base_json : join_path(*project_dir, *project_name + ".base_ast.json");
   plan.final_json = args.final_json ? *args.final_json
                                     : join_path(*project_dir, *project_name + ".final_ast.json");
-  // P7
+  // The renderer finds the project's SIDECAR/ folder (settings, templates, CSS, images)
+  // below the project directory.
   plan.work_dir = *project_dir;
   plan.strict = !args.no_strict;
   return plan;
 }
 
 Result<BuildPlan> resolve_file_plan(const BuildArgs& args) {
-  // F1
+  // The input is looked at first: without it there is nothing to build, so its absence
+  // is reported before anything about the options.
   if (!path_exists(args.input)) return Error(with_path("input file does not exist: ", args.input));
-  // F2
+  // Made absolute before the build switches directories, so the switch cannot change
+  // which file is read.
   Result<std::string> input = canonicalize(args.input);
   if (!input)
     return Error::wrap(with_path("failed to canonicalize input file: ", args.input),
                        std::move(input).error());
-  // F3
+  // Tested before the SIDECAR file is resolved: without "-o" there is nothing to build,
+  // whatever "--sidecar" names.
   if (!args.o) return Error("-o/--o is required in file mode");
   BuildPlan plan;
   plan.input = *input;
-  // F4: the work directory holds the SIDECAR/ folder of the SIDECAR file.
+  // The work directory is the one that holds the SIDECAR/ folder of the SIDECAR file
+  // ("P/SIDECAR/sidecar.yaml" gives P), so that its render settings apply; without a
+  // SIDECAR file (or with one directly below "/") it is the TEXT file's directory. The
+  // SIDECAR path is made absolute here, before any switch, for the same reason as the input.
   plan.work_dir = parent_or_current_dir(plan.input);
   if (args.sidecar) {
     Result<std::string> sidecar = canonicalize(*args.sidecar);
@@ -100,12 +110,30 @@ Result<BuildPlan> resolve_file_plan(const BuildArgs& args) {
       if (const auto above = parent_path(*dir)) plan.work_dir = *above;
     }
   }
-  // F5
+  // The outputs stay as typed: they are written with the caller's directory current, so a
+  // relative one is relative to where the command was started. A JSON file is written only
+  // when asked for.
   plan.out = *args.o;
   plan.base_json = args.base_json;
   plan.final_json = args.final_json;
   plan.strict = !args.no_strict;
   return plan;
+}
+
+// Runs `step` with `work_dir` as the working directory, then makes the previous directory
+// current again, whatever `step` gave. The restore decides: when it fails, its error
+// replaces whatever `step` gave (a value or an error), since the caller's directory is no
+// longer current for the outputs that follow. `step` returns a `Result<T>`.
+template <typename Step>
+auto in_work_dir(const std::string& work_dir, Step&& step) -> decltype(step()) {
+  Result<std::string> previous = current_directory();
+  if (!previous) return add_getcwd_context(std::move(previous).error());
+  if (Status changed = change_directory(work_dir); !changed)
+    return add_chdir_context(std::move(changed).error(), work_dir);
+  auto outcome = step();
+  if (Status restored = change_directory(*previous); !restored)
+    return add_restore_cwd_context(std::move(restored).error(), *previous);
+  return outcome;
 }
 
 void write_warning(std::string_view line) {
@@ -125,64 +153,58 @@ Result<BuildPlan> resolve_build_plan(const BuildArgs& args) {
 
 Result<std::string> render_in_work_dir(const std::string& work_dir,
                                        const parser::Document& document) {
-  Result<std::string> previous = current_directory();
-  if (!previous) return add_getcwd_context(std::move(previous).error());
-  if (Status changed = change_directory(work_dir); !changed)
-    return add_chdir_context(std::move(changed).error(), work_dir);
-  std::string page = render::render_document_html(document);
-  if (Status restored = change_directory(*previous); !restored)
-    return add_restore_cwd_context(std::move(restored).error(), *previous);
-  return page;
+  return in_work_dir(work_dir, [&]() -> Result<std::string> {
+    return render::render_document_html(document);
+  });
 }
 
 Status run_build_plan(const BuildPlan& plan) {
-  // S1, S2
+  // The TEXT source is read and parsed first: a source that breaks a rule writes no file
+  // at all. The text is freed as soon as the tree is built.
   parser::Document base;
   {
     Result<std::string> source = render::read_text_file(plan.input);
     if (!source)
       return Error::wrap(with_path("failed to read input file: ", plan.input),
                          std::move(source).error());
-    prepare_heap_for_input(source->size());
     Result<parser::Document> parsed = parser::parse_text_document(*source);
     if (!parsed) return std::move(parsed).error();
     base = std::move(parsed).value();
   }
-  // S3
+  // The BASE JSON is written before the merge, so a failed merge leaves it for a look at
+  // what the SIDECAR file was applied to; it is written with the caller's directory
+  // current, like every output.
   if (plan.base_json) {
     if (Status written = write_document_json_file(*plan.base_json, base); !written)
       return add_write_base_json_context(std::move(written).error(), *plan.base_json);
   }
-  // S4, S5
-  Result<std::string> previous = current_directory();
-  if (!previous) return add_getcwd_context(std::move(previous).error());
-  if (Status changed = change_directory(plan.work_dir); !changed)
-    return add_chdir_context(std::move(changed).error(), plan.work_dir);
-  // S6: BASE is not needed after this step (its JSON is written), so it is handed over
-  // and becomes FINAL, instead of being copied.
-  Result<parser::Document> final_doc = [&]() -> Result<parser::Document> {
+  // The FINAL tree is made inside the work directory, as the page is. The SIDECAR path is
+  // absolute and the injector reads no file, so the switch changes nothing it computes;
+  // a failed switch or restore ends the build before any FINAL output. BASE is not needed
+  // after this (its JSON is written), so it is handed over and becomes FINAL instead of
+  // being copied.
+  const auto make_final = [&]() -> Result<parser::Document> {
     if (!plan.sidecar) return std::move(base);
     Result<std::string> sidecar_text = render::read_text_file(*plan.sidecar);
     if (!sidecar_text)
       return add_read_sidecar_context(std::move(sidecar_text).error(), *plan.sidecar);
-    prepare_heap_for_input(sidecar_text->size());  // a no-op when the source already did
     return inject::apply_sidecar(std::move(base), *sidecar_text, plan.strict, write_warning);
-  }();
-  // S7: the restore decides first; its failure replaces whatever S6 gave.
-  if (Status restored = change_directory(*previous); !restored)
-    return add_restore_cwd_context(std::move(restored).error(), *previous);
-  // S8
+  };
+  Result<parser::Document> final_doc = in_work_dir(plan.work_dir, make_final);
+  // A failed SIDECAR read or merge ends the build before the FINAL JSON and the page.
   if (!final_doc) return std::move(final_doc).error();
-  // S9
+  // The FINAL JSON is written before the render, so a failed render or page write leaves
+  // both JSON files.
   if (plan.final_json) {
     if (Status written = write_document_json_file(*plan.final_json, *final_doc); !written)
       return add_write_final_json_context(std::move(written).error(), *plan.final_json);
   }
-  // S10
+  // The renderer reads its settings, templates, CSS and images relative to the work
+  // directory. The tree is kept, not freed, once the page is made: see `keep_until_exit`.
   Result<std::string> page = render_in_work_dir(plan.work_dir, *final_doc);
   keep_until_exit(std::move(final_doc).value());
   if (!page) return std::move(page).error();
-  // S11
+  // The page is written last, with the caller's directory current again.
   if (Status written = write_file(plan.out, *page); !written)
     return add_write_html_context(std::move(written).error(), plan.out);
   return {};

@@ -38,45 +38,60 @@ constexpr std::string_view kHeadingStyle = "\x1b[1;4m";
 constexpr std::string_view kErrorStyle = "\x1b[1;31m";
 constexpr std::string_view kResetStyle = "\x1b[0m";
 
-// CLI11 reads "--force=" as "--force" and lets "--force=true" through, since that value
-// is what the flag gives anyway; but a flag takes no value. So each argument of the form
-// "--NAME=..." of a flag gets this byte appended before parsing, a byte that no argument
-// holds once all are known to be valid UTF-8. Wherever CLI11 reads such an argument as
-// the flag, the value is then one it refuses as an override; wherever else the argument
-// lands (the value of an option, a positional after "--", an unexpected argument), the
-// byte is taken off again by `unmarked`.
-constexpr char kFlagValueMark = '\xff';
+// Two readings of CLI11 that the command line does not share, both of an argument
+// "--NAME=...", are turned aside by appending one byte to the argument before parsing, a
+// byte that no argument holds once all are known to be valid UTF-8:
+// - CLI11 reads "--force=" as "--force" and lets "--force=true" through, since that value
+//   is what the flag gives anyway; but a flag takes no value. Every argument that starts
+//   with "--NAME=" of a flag is marked: wherever CLI11 reads it as the flag, the value is
+//   then one it refuses as an override.
+// - CLI11 reads "--o=" as "--o" and takes the next argument as the value; but "--o=" is the
+//   option's empty value, as typed. An argument that is exactly "--NAME=" of an option
+//   that takes a value is marked: CLI11 then reads the mark as the value, and `value_of`
+//   takes it off again, leaving the empty text.
+// Wherever else a marked argument lands (the value of an option, a positional after
+// "--", an unexpected argument), the byte is taken off again by `unmarked`.
+constexpr char kValueMark = '\xff';
 
-// "--NAME=" for every long name of a flag of `root` and of its subcommands.
-std::vector<std::string> flag_value_prefixes(const CLI::App& root) {
-  std::vector<std::string> prefixes;
+// The arguments `mark_values` marks: those that start with a flag's "--NAME=", and those
+// that are exactly an option's "--NAME=", for the options of `root` and its subcommands.
+struct MarkedForms {
+  std::vector<std::string> flag_prefixes;
+  std::vector<std::string> empty_values;
+};
+
+MarkedForms marked_forms(const CLI::App& root) {
+  MarkedForms forms;
   std::vector<const CLI::App*> apps{&root};
   for (const CLI::App* sub : root.get_subcommands({})) apps.push_back(sub);
   for (const CLI::App* app : apps) {
     for (const CLI::Option* option : app->get_options()) {
-      if (option->get_items_expected_max() != 0) continue;
-      for (const std::string& name : option->get_lnames()) prefixes.push_back("--" + name + "=");
+      std::vector<std::string>& forms_of_kind =
+          option->get_items_expected_max() == 0 ? forms.flag_prefixes : forms.empty_values;
+      for (const std::string& name : option->get_lnames())
+        forms_of_kind.push_back("--" + name + "=");
     }
   }
-  return prefixes;
+  return forms;
 }
 
-std::vector<std::string> mark_flag_values(std::vector<std::string> args,
-                                          const std::vector<std::string>& prefixes) {
+std::vector<std::string> mark_values(std::vector<std::string> args, const MarkedForms& forms) {
   for (std::string& arg : args) {
-    for (const std::string& prefix : prefixes) {
-      if (arg.compare(0, prefix.size(), prefix) == 0) {
-        arg += kFlagValueMark;
-        break;
-      }
+    const auto starts_with = [&arg](const std::string& prefix) {
+      return arg.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (std::any_of(forms.flag_prefixes.begin(), forms.flag_prefixes.end(), starts_with) ||
+        std::find(forms.empty_values.begin(), forms.empty_values.end(), arg) !=
+            forms.empty_values.end()) {
+      arg += kValueMark;
     }
   }
   return args;
 }
 
-// `text` without the marks of `mark_flag_values`.
+// `text` without the marks of `mark_values`.
 std::string unmarked(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), kFlagValueMark), text.end());
+  text.erase(std::remove(text.begin(), text.end(), kValueMark), text.end());
   return text;
 }
 
@@ -322,7 +337,7 @@ void build_cli_command(CLI::App& root) {
   root.description(kRootAbout);
   root.require_subcommand(1);
   // A flag takes no value, but CLI11 would read "--force=0" as false. With this it refuses
-  // every value but "true" and the empty one (see `kFlagValueMark` for those). Copied
+  // every value but "true" and the empty one (see `kValueMark` for those). Copied
   // into every option made below, the help and version flags and those of the
   // subcommands included.
   root.option_defaults()->disable_flag_override();
@@ -371,7 +386,7 @@ std::variant<Cli, CliExit> read_command_line(const std::vector<std::string>& arg
                            std::nullopt, colours.err);
       }
     }
-    std::vector<std::string> marked = mark_flag_values(args, flag_value_prefixes(root));
+    std::vector<std::string> marked = mark_values(args, marked_forms(root));
     std::vector<std::string> reversed(marked.rbegin(), marked.rend());  // CLI11 pops from the back
     {
       const TailKeepers keepers(root);

@@ -258,6 +258,66 @@ TEST(ReadCommandLine, FlagLikeValuesAreKeptAsTyped) {
   EXPECT_EQ(std::get<BuildArgs>(input).input, "--help=1");
 }
 
+TEST(ReadCommandLine, EmptyValueAfterEquals) {
+  // "--NAME=" gives the option the empty text; the next argument is not its value.
+  const CliCommand parse = command_of({"parse", "in.lrv", "--o="});
+  ASSERT_TRUE(std::holds_alternative<ParseArgs>(parse));
+  EXPECT_EQ(std::get<ParseArgs>(parse).o, "");
+
+  const CliCommand build = command_of({"build", "--sidecar=", "in.lrv", "--o=", "--base-json=",
+                                       "--final-json=", "--no-strict"});
+  ASSERT_TRUE(std::holds_alternative<BuildArgs>(build));
+  const BuildArgs& all = std::get<BuildArgs>(build);
+  EXPECT_EQ(all.input, "in.lrv");
+  EXPECT_EQ(all.sidecar, "");
+  EXPECT_EQ(all.o, "");
+  EXPECT_EQ(all.base_json, "");
+  EXPECT_EQ(all.final_json, "");
+  EXPECT_TRUE(all.no_strict);
+  // An option after it is not taken as its value.
+  const CliCommand next = command_of({"build", "in.lrv", "--sidecar=", "-o", "x.html"});
+  ASSERT_TRUE(std::holds_alternative<BuildArgs>(next));
+  EXPECT_EQ(std::get<BuildArgs>(next).sidecar, "");
+  EXPECT_EQ(std::get<BuildArgs>(next).o, "x.html");
+
+  // The following argument is then an unexpected extra one, shown as typed.
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {{"parse", "in.lrv", "--o=", "out.json"},
+       "error: The following argument was not expected: out.json"},
+      {{"build", "in.lrv", "--o=", "x.html"},
+       "error: The following argument was not expected: x.html"},
+      {{"build", "in.lrv", "--base-json=", "b.json"},
+       "error: The following argument was not expected: b.json"},
+      {{"build", "in.lrv", "--final-json=", "f.json"},
+       "error: The following argument was not expected: f.json"},
+      // Where the subcommand has no such option it is unexpected itself, as typed.
+      {{"parse", "in.lrv", "-o", "x", "--sidecar="},
+       "error: The following argument was not expected: --sidecar="},
+      {{"init", "demo", "--o="}, "error: The following argument was not expected: --o="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliExit done = exit_of(c.args);
+    EXPECT_EQ(done.status, 2);
+    EXPECT_TRUE(done.out.empty());
+    EXPECT_EQ(done.err.substr(0, done.err.find('\n')), c.first_line) << done.err;
+  }
+
+  // As the value of another option, or after "--", "--o=" is text like any other.
+  const CliCommand value = command_of({"build", "in.lrv", "--sidecar", "--o="});
+  ASSERT_TRUE(std::holds_alternative<BuildArgs>(value));
+  EXPECT_EQ(std::get<BuildArgs>(value).sidecar, "--o=");
+  EXPECT_EQ(std::get<BuildArgs>(value).o, std::nullopt);
+  const CliCommand input = command_of({"parse", "-o", "x", "--", "--o="});
+  ASSERT_TRUE(std::holds_alternative<ParseArgs>(input));
+  EXPECT_EQ(std::get<ParseArgs>(input).input, "--o=");
+  EXPECT_EQ(std::get<ParseArgs>(input).o, "x");
+}
+
 TEST(ReadCommandLine, Suggestions) {
   struct Case {
     const char* name;

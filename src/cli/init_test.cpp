@@ -1,14 +1,19 @@
 #include "cli/init.hpp"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <yaml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -355,6 +360,68 @@ std::map<std::string, std::string> sample_files() {
   return out;
 }
 
+constexpr uid_t kNobody = 65534;
+
+/// The message and causes of the error `run` returns ({} on success). When the tests run
+/// as root, as CI does, `run` runs in a child process as the user and group 65534 without
+/// supplementary groups: root reads every directory whatever its mode, so a refusal by
+/// the mode bits shows only to another user.
+std::vector<std::string> outcome_without_root(const std::function<Status()>& run) {
+  const auto outcome_of = [](const Status& status) {
+    std::vector<std::string> lines;
+    if (status.ok()) return lines;
+    lines.push_back(status.error().message());
+    for (const std::string& cause : status.error().causes()) lines.push_back(cause);
+    return lines;
+  };
+  if (::geteuid() != 0) return outcome_of(run());
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string out;
+    int code = 0;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      out = "cannot drop root: " + std::string(std::strerror(errno));
+      code = 2;
+    } else {
+      for (const std::string& line : outcome_of(run())) out.append(line).push_back('\0');
+    }
+    for (std::size_t done = 0; done < out.size();) {
+      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(code);  // no test teardown, no leak check: the parent does both
+  }
+  ::close(fds[1]);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "the unprivileged run failed: " << got;
+    return {};
+  }
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < got.size();) {
+    const std::size_t end = got.find('\0', at);
+    lines.push_back(got.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
 class InitTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -497,15 +564,20 @@ TEST_F(InitTest, ShowsAPathThatIsNotUtf8WithReplacementCharacters) {
 }
 
 TEST_F(InitTest, UnlistableTargetFailsAlsoWithForce) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
   fs::create_directory(path("locked"));
   ASSERT_EQ(::chmod(path("locked").c_str(), 0300), 0);
+  if (::geteuid() == 0) {
+    // The unprivileged user owns the target and may pass through the test folder.
+    ASSERT_EQ(::chown(path("locked").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
+  }
   for (bool force : {false, true}) {
     SCOPED_TRACE(force);
-    expect_error(run_init(path("locked"), force),
-                 "failed to read target directory: " + path("locked"),
-                 {"Permission denied (os error 13)"});
+    const std::vector<std::string> want = {"failed to read target directory: " + path("locked"),
+                                           "Permission denied (os error 13)"};
+    EXPECT_EQ(outcome_without_root([&] { return run_init(path("locked"), force); }), want);
   }
+  EXPECT_TRUE(fs::is_empty(path("locked")));
 }
 
 TEST_F(InitTest, WriterRefusesAnExistingFileWithoutForce) {

@@ -18,8 +18,9 @@ Status write_document_json_file(const std::string& path, const parser::Document&
 }
 
 void keep_until_exit(parser::Document&& document) {
-  // Reachable through this pointer, so leak checkers do not count it. A later call (only
-  // in-process callers such as tests make one) frees the document kept before.
+  // Deliberately never freed (see the header for what that buys): reachable through this
+  // pointer, so leak checkers do not count it. A later call (only in-process callers such
+  // as tests make one) frees the document kept before.
   static auto* const kept = new parser::Document;
   *kept = std::move(document);
 }

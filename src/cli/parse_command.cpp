@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "cli/error_report.hpp"
-#include "cli/heap.hpp"
 #include "cli/outputs.hpp"
 #include "parser/text_parser.hpp"
 #include "render/file_io.hpp"
@@ -17,7 +16,6 @@ Result<parser::Document> read_and_parse(const std::string& input) {
   Result<std::string> source = render::read_text_file(input);
   if (!source)
     return Error::wrap(with_path("failed to read input file: ", input), std::move(source).error());
-  prepare_heap_for_input(source->size());
   return parser::parse_text_document(*source);
 }
 
