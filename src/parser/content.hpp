@@ -31,13 +31,6 @@ struct SectionContent {
   std::size_t next = 0;
 };
 
-/// Parses the lines from `first_line` up to the next heading line (or the end) into the
-/// blocks of the section numbered `number` (as written, trailing dot kept). Blank lines
-/// separate blocks and leave no trace. Fails with the first breach of the paragraph and
-/// list rules.
-Result<SectionContent> parse_section_content(const BodyContext& context, std::size_t first_line,
-                                             std::string_view number);
-
 /// Working memory of the content parser, which one parse reuses for all its sections.
 ///
 /// A section is read in two passes: the first runs every pattern and every check and
@@ -57,7 +50,11 @@ struct ContentScratch {
   std::vector<std::uint8_t> bullet_levels;
 };
 
-/// Like the above, with working memory that outlives the call.
+/// Parses the lines from `first_line` up to the next heading line (or the end) into the
+/// blocks of the section numbered `number` (as written, trailing dot kept). Blank lines
+/// separate blocks and leave no trace. Fails with the first breach of the paragraph and
+/// list rules.
+/// `scratch` is working memory that the caller reuses for every section of a source.
 Result<SectionContent> parse_section_content(const BodyContext& context, std::size_t first_line,
                                              std::string_view number, ContentScratch& scratch);
 

@@ -217,6 +217,22 @@ template <typename T>
 constexpr bool kIsBox<NodeBox<T>> = true;
 }  // namespace detail
 
+/// The kind of a `Node`, one per payload type, in the order of `Node::Variant`. Walks
+/// over the tree switch on it without a default, so that a kind added later fails to
+/// build wherever it is not handled.
+enum class NodeKind : std::uint8_t {
+  kSection,
+  kParagraph,
+  kBulletList,
+  kOrderedList,
+  kListItem,
+  kCover,
+  kFigure,
+  kCodeBlock,
+  kTable,
+  kAdmonition,
+};
+
 /// One block of the tree: exactly one of ten kinds, in this declared order. Access the
 /// payload with `get_if<T>()` or `visit` (never through `value` directly: large payloads
 /// are boxed there).
@@ -233,6 +249,8 @@ struct Node {
     requires std::is_constructible_v<Variant, detail::Stored<std::decay_t<T>>>
   Node(T&& payload)  // NOLINT(google-explicit-constructor)
       : value(std::in_place_type<detail::Stored<std::decay_t<T>>>, std::forward<T>(payload)) {}
+
+  NodeKind kind() const { return static_cast<NodeKind>(value.index()); }
 
   /// The tag written under "type": "section", "paragraph", ..., "admonition".
   std::string_view tag() const;

@@ -8,6 +8,7 @@
 
 #include "parser/test_examples.hpp"
 #include "parser/test_util.hpp"
+#include "parser/testing/json.hpp"
 
 namespace lorvane::parser {
 namespace {
