@@ -204,7 +204,12 @@ class NodeBox {
 };
 
 namespace detail {
-// How each payload kind is stored in the variant: small ones inline, large ones boxed.
+// How each payload kind is stored in the variant: small ones inline, large ones boxed, so
+// that a node of the common kinds costs its own size and not that of the largest kind.
+// Measured on the parse alone (g++ -O3, this project's 8-core build machine) against every
+// kind stored inline: 10 MB of one-line paragraphs peak at 498 MB instead of 1606 MB and
+// parse in 0.43-0.56 s instead of 0.65-0.78 s; a 20 MB source of tiny blocks peaks at
+// 776 MB instead of 1825 MB; the ordinary 50 MB source at 189 MB instead of 281 MB.
 template <typename T>
 constexpr bool kStoredInline = std::is_same_v<T, ParagraphNode> ||
                                std::is_same_v<T, BulletListNode> ||
