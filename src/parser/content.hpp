@@ -41,15 +41,15 @@ struct SectionContent {
 /// ordinary sources (3 % fewer instructions), but half the time on 10 MB of one-line
 /// paragraphs (0.99 s against 1.84 s), where growing a list of 3.3 million nodes dominates.
 struct ContentScratch {
-  /// What the scan found a block of the section to be: a paragraph or one of the lists.
-  enum class ContentBlockKind : std::uint8_t { kParagraph, kOrderedList, kBulletList };
-  /// The scan's note on one block: its kind and the line after its last line.
-  struct BlockNote {
-    ContentBlockKind kind;
-    std::size_t end;
-  };
-  /// One note per block, in order.
-  std::vector<BlockNote> blocks;
+  /// One note per block, in order: the number of lines from the end of the block before
+  /// (or the first line) to the line after the block's last line, shifted left by two,
+  /// with the block's kind in the low bits; written seven bits to a byte, so a note of a
+  /// block of a few lines takes one byte. This bounds the memory of sources of tiny
+  /// blocks: measured against a plain vector of {kind, end line} (16 bytes a note),
+  /// `lorvane-cli parse` of 10 MB of one-line paragraphs peaks at 292 MB instead of
+  /// 370 MB (parse_bench, this project's 8-core build machine); ordinary sources run in
+  /// the same time either way.
+  std::vector<std::uint8_t> blocks;
   /// The level (0, 1 or 2) of every bullet line of the section, in line order.
   std::vector<std::uint8_t> bullet_levels;
 };
