@@ -46,6 +46,15 @@ lorvane::parser::Document parse(const std::string& source) {
   return std::move(document).value();
 }
 
+// The size of `document`'s JSON text, written as the program writes it: streamed in
+// pieces, here to a sink that only counts them.
+std::size_t write_json(const lorvane::parser::Document& document) {
+  std::size_t bytes = 0;
+  lorvane::parser::write_document_json(document,
+                                       [&bytes](std::string_view piece) { bytes += piece.size(); });
+  return bytes;
+}
+
 InProcess measure_in_process(std::size_t target_bytes, int runs, std::size_t* source_bytes) {
   InProcess result;
   const std::size_t before = bench::current_rss();
@@ -56,7 +65,7 @@ InProcess measure_in_process(std::size_t target_bytes, int runs, std::size_t* so
   bench::reset_peak_rss();
   {
     const lorvane::parser::Document document = parse(source);
-    result.json_bytes = lorvane::parser::document_to_json(document).size();
+    result.json_bytes = write_json(document);
   }
   result.peak_bytes = bench::peak_rss() - before;
 
@@ -66,9 +75,9 @@ InProcess measure_in_process(std::size_t target_bytes, int runs, std::size_t* so
     const double start = bench::now_seconds();
     std::optional<lorvane::parser::Document> document = parse(source);
     const double parsed = bench::now_seconds();
-    const std::string json = lorvane::parser::document_to_json(*document);
+    const std::size_t json_bytes = write_json(*document);
     const double written = bench::now_seconds();
-    if (json.size() != result.json_bytes) std::exit(1);
+    if (json_bytes != result.json_bytes) std::exit(1);
     result.parse_seconds = std::min(result.parse_seconds, parsed - start);
     result.seconds = std::min(result.seconds, written - start);
   }
@@ -96,7 +105,7 @@ constexpr std::size_t targets[2] = {10'000'000, 50'000'000};
 constexpr std::size_t kSmallSource = 600;
 
 void in_process_figures() {
-  std::printf("\nparse_text_document + document_to_json, in-process (best of runs)\n");
+  std::printf("\nparse_text_document + write_document_json, in-process (best of runs)\n");
   std::printf("%8s %10s %10s %12s %12s %12s %8s\n", "target", "input MB", "JSON MB", "parse MB/s",
               "+JSON MB/s", "peak MB", "peak/in");
   double cost_per_mb[2] = {0, 0};

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "parser/json.hpp"
+#include "parser/testing/json.hpp"
 #include "parser/text_parser.hpp"
 
 namespace lorvane::cli {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "inject/apply_sidecar.hpp"
-#include "parser/json.hpp"
+#include "parser/testing/json.hpp"
 #include "parser/text_parser.hpp"
 #include "parser/text.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "inject/section_blocks.hpp"
 #include "inject/test_fixtures.hpp"
-#include "parser/json.hpp"
+#include "parser/testing/json.hpp"
 
 namespace lorvane::inject {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inject/test_fixtures.hpp"
-#include "parser/json.hpp"
+#include "parser/testing/json.hpp"
 
 namespace lorvane::inject {
 namespace {

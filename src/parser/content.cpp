@@ -22,8 +22,9 @@ Error sequence_error(std::size_t line_number, std::uint64_t expected, std::uint6
   return line_error(line_number, message);
 }
 
-// The kind of a block, kept in the low bits of its note in `ContentScratch::blocks`.
-enum class BlockKind : std::uint64_t { kParagraph = 0, kOrderedList = 1, kBulletList = 2 };
+// What a section's scan found a block to be, kept in the low bits of its note in
+// `ContentScratch::blocks`.
+enum class ContentBlockKind : std::uint64_t { kParagraph = 0, kOrderedList = 1, kBulletList = 2 };
 constexpr unsigned kKindBits = 2;
 constexpr std::uint64_t kKindMask = (std::uint64_t{1} << kKindBits) - 1;
 
@@ -83,12 +84,12 @@ class ContentParser {
       if (is_heading_line(lines_, j, context_.body_start, context_.heading)) break;
       const std::string_view line = lines_[j];
       Result<std::size_t> next = std::size_t{0};
-      BlockKind kind = BlockKind::kParagraph;
+      ContentBlockKind kind = ContentBlockKind::kParagraph;
       if (context_.ordered_item.matches(line)) {
-        kind = BlockKind::kOrderedList;
+        kind = ContentBlockKind::kOrderedList;
         next = scan_ordered_list(j);
       } else if (context_.bullet.matches(line)) {
-        kind = BlockKind::kBulletList;
+        kind = ContentBlockKind::kBulletList;
         next = scan_bullet_run(j);
       } else if (starts_with_space(line)) {
         return line_error(j + 1, "Paragraphs must not start with whitespace.");
@@ -116,14 +117,14 @@ class ContentParser {
       const std::uint64_t note = read_varint(scratch_.blocks, pos);
       end += note >> kKindBits;
       while (lines_.is_blank(start)) ++start;
-      switch (static_cast<BlockKind>(note & kKindMask)) {
-        case BlockKind::kParagraph:
+      switch (static_cast<ContentBlockKind>(note & kKindMask)) {
+        case ContentBlockKind::kParagraph:
           blocks.emplace_back(paragraph(start, end));
           break;
-        case BlockKind::kOrderedList:
+        case ContentBlockKind::kOrderedList:
           blocks.emplace_back(ordered_list(start, end));
           break;
-        case BlockKind::kBulletList: {
+        case ContentBlockKind::kBulletList: {
           const std::span<const std::uint8_t> levels(scratch_.bullet_levels.data() + bullet_lines,
                                                      end - start);
           bullet_lines += levels.size();
@@ -266,12 +267,6 @@ Result<SectionContent> parse_section_content(const BodyContext& context, std::si
   Result<std::size_t> next = parser.scan(first_line);
   if (!next) return std::move(next).error();
   return SectionContent{parser.build(first_line), *next};
-}
-
-Result<SectionContent> parse_section_content(const BodyContext& context, std::size_t first_line,
-                                             std::string_view number) {
-  ContentScratch scratch;
-  return parse_section_content(context, first_line, number, scratch);
 }
 
 }  // namespace lorvane::parser

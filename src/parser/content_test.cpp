@@ -23,7 +23,9 @@ class SectionContentTest : public ::testing::Test {
     source_ = "1. S\n\n" + content;
     lines_ = std::make_unique<SourceLines>(source_);
     const BodyContext context{*lines_, 0, patterns.heading, patterns.bullet, patterns.ordered_item};
-    return parse_section_content(context, 1, "1.");
+    // A scratch that each parse starts afresh, as for every section of a source.
+    ContentScratch scratch;
+    return parse_section_content(context, 1, "1.", scratch);
   }
 
   std::string error_of(const std::string& content) {

@@ -115,6 +115,23 @@ std::vector<Node> NodeList::extract(std::size_t first, std::size_t last) {
 // Recursive on the depth of the tree; only tests compare trees.
 bool operator==(const NodeList& a, const NodeList& b) { return a.items_ == b.items_; }
 
+namespace {
+template <NodeKind kKind, typename T>
+constexpr bool kKindHolds = std::is_same_v<
+    std::variant_alternative_t<static_cast<std::size_t>(kKind), Node::Variant>,
+    detail::Stored<T>>;
+}  // namespace
+static_assert(kKindHolds<NodeKind::kSection, SectionNode> &&
+              kKindHolds<NodeKind::kParagraph, ParagraphNode> &&
+              kKindHolds<NodeKind::kBulletList, BulletListNode> &&
+              kKindHolds<NodeKind::kOrderedList, OrderedListNode> &&
+              kKindHolds<NodeKind::kListItem, ListItemNode> &&
+              kKindHolds<NodeKind::kCover, CoverNode> && kKindHolds<NodeKind::kFigure, FigureNode> &&
+              kKindHolds<NodeKind::kCodeBlock, CodeBlockNode> &&
+              kKindHolds<NodeKind::kTable, TableNode> &&
+              kKindHolds<NodeKind::kAdmonition, AdmonitionNode> &&
+              static_cast<std::size_t>(NodeKind::kAdmonition) + 1 == std::variant_size_v<Node::Variant>);
+
 std::string_view Node::tag() const {
   static constexpr std::string_view kTags[] = {
       "section", "paragraph", "bullet_list", "ordered_list", "list_item",

@@ -22,16 +22,8 @@ std::string_view canonical_key(std::string_view key) {
                                                    {"language", "Language"},
                                                    {"status", "Status"},
                                                    {"comments", "Comments"}}};
-  for (const Known& known : kKnown) {
-    if (known.lower.size() != key.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < key.size() && same; ++i) {
-      char c = key[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == known.lower[i];
-    }
-    if (same) return known.canonical;
-  }
+  for (const Known& known : kKnown)
+    if (text::equals_ignoring_ascii_case(key, known.lower)) return known.canonical;
   return {};
 }
 

@@ -138,16 +138,22 @@ void append_list_items(std::string& out, const std::vector<ListItemNode>& items,
   out += ']';
 }
 
-// List items nest at most three levels (only the parser builds them), so recursion is
-// bounded here.
-void append_list_item(std::string& out, const ListItemNode& item, int level, const JsonSink* sink) {
-  ObjectWriter object(out, level, sink);
+// The members of a list item, "text" to "node_id", into its open `object`.
+void append_list_item_members(ObjectWriter& object, std::string& out, const ListItemNode& item,
+                              const JsonSink* sink) {
   object.text("text", item.text);
   if (!item.children.empty()) {
     object.key("children");
     append_list_items(out, item.children, object.member_level(), sink);
   }
   object.text("node_id", item.node_id);
+}
+
+// List items nest at most three levels (only the parser builds them), so recursion is
+// bounded here.
+void append_list_item(std::string& out, const ListItemNode& item, int level, const JsonSink* sink) {
+  ObjectWriter object(out, level, sink);
+  append_list_item_members(object, out, item, sink);
   object.end();
 }
 
@@ -168,82 +174,128 @@ struct OpenNode {
   const Node* node;
 };
 
+// The payload of `node`, whose kind the caller has switched on.
+template <typename T>
+const T& payload_of(const Node& node) {
+  return *node.get_if<T>();
+}
+
 OpenNode open_node(std::string& out, const Node& node, int level, const JsonSink* sink) {
   ObjectWriter object(out, level, sink);
   object.text("type", node.tag());
-  node.visit([&](const auto& payload) {
-    using T = std::decay_t<decltype(payload)>;
-    if constexpr (std::is_same_v<T, SectionNode>) {
-      object.text("number", payload.number);
-      object.text("title", payload.title);
+  switch (node.kind()) {
+    case NodeKind::kSection: {
+      const auto& section = payload_of<SectionNode>(node);
+      object.text("number", section.number);
+      object.text("title", section.title);
       object.key("level");
-      append_decimal(out, static_cast<unsigned>(payload.level));
+      append_decimal(out, static_cast<unsigned>(section.level));
       object.key("children");
-    } else if constexpr (std::is_same_v<T, AdmonitionNode>) {
-      object.text("level", payload.level);
-      object.key("children");
-    } else if constexpr (std::is_same_v<T, ParagraphNode>) {
-      object.text("text", payload.text);
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, BulletListNode> || std::is_same_v<T, OrderedListNode>) {
-      object.key("items");
-      append_list_items(out, payload.items, object.member_level(), sink);
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, ListItemNode>) {
-      object.text("text", payload.text);
-      if (!payload.children.empty()) {
-        object.key("children");
-        append_list_items(out, payload.children, object.member_level(), sink);
-      }
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, CoverNode>) {
-      object.text("layout", payload.layout);
-      object.key("fields");
-      append_text_map(out, payload.fields, object.member_level(), sink);
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, FigureNode>) {
-      object.text("src", payload.src);
-      if (payload.alt) object.text("alt", *payload.alt);
-      if (payload.caption) object.text("caption", *payload.caption);
-      if (payload.width) object.text("width", *payload.width);
-      append_optional_hints(object, out, payload.render_hints);
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, CodeBlockNode>) {
-      if (payload.language) object.text("language", *payload.language);
-      object.text("content", payload.content);
-      if (payload.caption) object.text("caption", *payload.caption);
-      append_optional_hints(object, out, payload.render_hints);
-      object.text("node_id", payload.node_id);
-    } else if constexpr (std::is_same_v<T, TableNode>) {
-      object.text("data_source", payload.data_source);
-      if (payload.caption) object.text("caption", *payload.caption);
-      if (payload.columns) {
-        object.key("columns");
-        append_string_array(out, *payload.columns, object.member_level());
-      }
-      append_optional_hints(object, out, payload.render_hints);
-      object.text("node_id", payload.node_id);
+      break;
     }
-  });
+    case NodeKind::kAdmonition:
+      object.text("level", payload_of<AdmonitionNode>(node).level);
+      object.key("children");
+      break;
+    case NodeKind::kParagraph: {
+      const auto& paragraph = payload_of<ParagraphNode>(node);
+      object.text("text", paragraph.text);
+      object.text("node_id", paragraph.node_id);
+      break;
+    }
+    case NodeKind::kBulletList: {
+      const auto& list = payload_of<BulletListNode>(node);
+      object.key("items");
+      append_list_items(out, list.items, object.member_level(), sink);
+      object.text("node_id", list.node_id);
+      break;
+    }
+    case NodeKind::kOrderedList: {
+      const auto& list = payload_of<OrderedListNode>(node);
+      object.key("items");
+      append_list_items(out, list.items, object.member_level(), sink);
+      object.text("node_id", list.node_id);
+      break;
+    }
+    case NodeKind::kListItem:
+      append_list_item_members(object, out, payload_of<ListItemNode>(node), sink);
+      break;
+    case NodeKind::kCover: {
+      const auto& cover = payload_of<CoverNode>(node);
+      object.text("layout", cover.layout);
+      object.key("fields");
+      append_text_map(out, cover.fields, object.member_level(), sink);
+      object.text("node_id", cover.node_id);
+      break;
+    }
+    case NodeKind::kFigure: {
+      const auto& figure = payload_of<FigureNode>(node);
+      object.text("src", figure.src);
+      if (figure.alt) object.text("alt", *figure.alt);
+      if (figure.caption) object.text("caption", *figure.caption);
+      if (figure.width) object.text("width", *figure.width);
+      append_optional_hints(object, out, figure.render_hints);
+      object.text("node_id", figure.node_id);
+      break;
+    }
+    case NodeKind::kCodeBlock: {
+      const auto& code = payload_of<CodeBlockNode>(node);
+      if (code.language) object.text("language", *code.language);
+      object.text("content", code.content);
+      if (code.caption) object.text("caption", *code.caption);
+      append_optional_hints(object, out, code.render_hints);
+      object.text("node_id", code.node_id);
+      break;
+    }
+    case NodeKind::kTable: {
+      const auto& table = payload_of<TableNode>(node);
+      object.text("data_source", table.data_source);
+      if (table.caption) object.text("caption", *table.caption);
+      if (table.columns) {
+        object.key("columns");
+        append_string_array(out, *table.columns, object.member_level());
+      }
+      append_optional_hints(object, out, table.render_hints);
+      object.text("node_id", table.node_id);
+      break;
+    }
+  }
   if (!node.child_blocks()) object.end();
   return {object, &node};
 }
 
+// Only sections and admonitions have child blocks, so only they are left open.
 void close_node(std::string& out, OpenNode& open) {
-  if (const auto* section = open.node->get_if<SectionNode>()) {
-    open.object.text("node_id", section->node_id);
-    if (section->source) {
-      open.object.key("source");
-      ObjectWriter source(out, open.object.member_level());
-      source.key("line");
-      append_decimal(out, section->source->line);
-      source.end();
+  switch (open.node->kind()) {
+    case NodeKind::kSection: {
+      const auto& section = payload_of<SectionNode>(*open.node);
+      open.object.text("node_id", section.node_id);
+      if (section.source) {
+        open.object.key("source");
+        ObjectWriter source(out, open.object.member_level());
+        source.key("line");
+        append_decimal(out, section.source->line);
+        source.end();
+      }
+      if (section.semantic_type) open.object.text("semantic_type", *section.semantic_type);
+      append_optional_hints(open.object, out, section.render_hints);
+      break;
     }
-    if (section->semantic_type) open.object.text("semantic_type", *section->semantic_type);
-    append_optional_hints(open.object, out, section->render_hints);
-  } else if (const auto* admonition = open.node->get_if<AdmonitionNode>()) {
-    append_optional_hints(open.object, out, admonition->render_hints);
-    open.object.text("node_id", admonition->node_id);
+    case NodeKind::kAdmonition: {
+      const auto& admonition = payload_of<AdmonitionNode>(*open.node);
+      append_optional_hints(open.object, out, admonition.render_hints);
+      open.object.text("node_id", admonition.node_id);
+      break;
+    }
+    case NodeKind::kParagraph:
+    case NodeKind::kBulletList:
+    case NodeKind::kOrderedList:
+    case NodeKind::kListItem:
+    case NodeKind::kCover:
+    case NodeKind::kFigure:
+    case NodeKind::kCodeBlock:
+    case NodeKind::kTable:
+      break;
   }
   open.object.end();
 }
@@ -290,58 +342,6 @@ void append_node_list(std::string& out, const NodeList& list, int level, const J
     const int children_level = open.object.member_level();
     stack.push_back({children, 0, children_level, std::move(open)});
   }
-}
-
-// A close upper estimate of the JSON size, so the output is reserved once: a doubling
-// string would copy the whole text repeatedly and hold two copies at its peak. Capacity
-// that is never written is never touched, so estimating high costs no resident memory.
-// Measured on `document_to_json` against a string left to grow: 10 MB source 16-21 ms
-// instead of 150-530 ms, 50 MB 0.46 s instead of 0.7-3.4 s, 10 MB of one-line paragraphs
-// 3.0 s instead of 9.2 s.
-std::size_t estimate_json_size(const Document& document) {
-  std::size_t size = 4096 + document.title.size() * 2;
-  for (const auto& [key, value] : document.metadata) size += 2 * (key.size() + value.size() + 16);
-  auto items_size = [](const std::vector<ListItemNode>& items, std::size_t level,
-                       const auto& self) -> std::size_t {
-    std::size_t total = 0;
-    for (const ListItemNode& item : items)
-      total += item.text.size() + item.node_id.size() + 3 * (2 * level + 24) +
-               self(item.children, level + 2, self);
-    return total;
-  };
-  struct Frame {
-    const NodeList* list;
-    std::size_t level;
-  };
-  std::vector<Frame> stack{{&document.children, 2}};
-  while (!stack.empty()) {
-    const Frame frame = stack.back();
-    stack.pop_back();
-    for (const Node& node : *frame.list) {
-      const std::size_t line = 2 * (frame.level + 1) + 24;  // indentation, key, punctuation
-      size += 8 * line;
-      node.visit([&](const auto& payload) {
-        using T = std::decay_t<decltype(payload)>;
-        if constexpr (std::is_same_v<T, ParagraphNode>) {
-          size += payload.text.size() + payload.text.size() / 8;
-        } else if constexpr (std::is_same_v<T, BulletListNode> ||
-                             std::is_same_v<T, OrderedListNode>) {
-          size += items_size(payload.items, frame.level + 2, items_size);
-        } else if constexpr (std::is_same_v<T, SectionNode>) {
-          size += payload.title.size() + payload.number.size() * 2;
-        } else if constexpr (std::is_same_v<T, CodeBlockNode>) {
-          size += payload.content.size() + payload.content.size() / 4;
-        } else if constexpr (std::is_same_v<T, TableNode>) {
-          size += payload.data_source.size() + payload.data_source.size() / 4;
-        } else {
-          size += 256;
-        }
-      });
-      if (const NodeList* children = node.child_blocks())
-        stack.push_back({children, frame.level + 2});
-    }
-  }
-  return size + size / 8;
 }
 
 }  // namespace
@@ -584,13 +584,6 @@ void append_document(std::string& out, const Document& document, const JsonSink*
 }
 
 }  // namespace
-
-std::string document_to_json(const Document& document) {
-  std::string out;
-  out.reserve(estimate_json_size(document));
-  append_document(out, document, nullptr);
-  return out;
-}
 
 void write_document_json(const Document& document, const JsonSink& sink) {
   std::string out;

@@ -11,15 +11,12 @@
 // after the closing brace. Output only: nothing reads it back.
 namespace lorvane::parser {
 
-/// The JSON form of `document`. Never fails; linear in the size of the tree and not
-/// recursive on its depth.
-std::string document_to_json(const Document& document);
-
 /// Receives the JSON text piece by piece, in order.
 using JsonSink = std::function<void(std::string_view piece)>;
 
-/// The same text as `document_to_json`, handed to `sink` in pieces of about a megabyte,
-/// so that a large tree is written out without holding its whole JSON text in memory.
+/// The JSON form of `document`, handed to `sink` in pieces of about a megabyte, so that a
+/// large tree is written out without holding its whole JSON text in memory. Never fails;
+/// linear in the size of the tree and not recursive on its depth.
 void write_document_json(const Document& document, const JsonSink& sink);
 
 /// Appends `text` as a JSON string: seven two-character escapes, \u00XX for the other

@@ -8,6 +8,7 @@
 
 #include "parser/test_examples.hpp"
 #include "parser/test_util.hpp"
+#include "parser/testing/json.hpp"
 
 namespace lorvane::parser {
 namespace {
@@ -377,9 +378,10 @@ TEST(DocumentToJson, DeepChainOnSmallStack) {
   EXPECT_EQ(opened, static_cast<std::size_t>(kDepth));
 }
 
-TEST(WriteDocumentJson, PiecesJoinToTheSameText) {
+TEST(WriteDocumentJson, LargeValuesReachTheSinkInPieces) {
   // Each document has some megabytes of JSON text, nearly all of it in one block, one
-  // text or one metadata value, which must still reach the sink in several pieces.
+  // text or one metadata value, which must still reach the sink in several pieces; a
+  // long text cut into pieces joins to its escaped form written whole.
   auto items = [](std::size_t count, bool nested) {
     std::vector<ListItemNode> out;
     for (std::size_t i = 0; i < count; ++i) {
@@ -399,13 +401,14 @@ TEST(WriteDocumentJson, PiecesJoinToTheSameText) {
     const char* name;
     NodeList blocks;
     std::string comments;  // for the cover and the metadata, when not empty
+    std::string long_text;  // a text the JSON holds, written whole below
   };
   Case cases[] = {
-      {"many paragraphs", std::move(paragraphs), ""},
-      {"one bullet list with nested items", {BulletListNode{items(20000, true), "bl"}}, ""},
-      {"one ordered list", {OrderedListNode{items(40000, false), "ol"}}, ""},
-      {"one long paragraph", {ParagraphNode{long_text, "p"}}, ""},
-      {"long comments", {}, long_text.substr(0, 2'000'000)},
+      {"many paragraphs", std::move(paragraphs), "", ""},
+      {"one bullet list with nested items", {BulletListNode{items(20000, true), "bl"}}, "", ""},
+      {"one ordered list", {OrderedListNode{items(40000, false), "ol"}}, "", ""},
+      {"one long paragraph", {ParagraphNode{long_text, "p"}}, "", long_text},
+      {"long comments", {}, long_text.substr(0, 2'000'000), long_text.substr(0, 2'000'000)},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,15 +416,18 @@ TEST(WriteDocumentJson, PiecesJoinToTheSameText) {
     auto& section = *doc.children[0].get_if<SectionNode>();
     for (Node& block : c.blocks) section.children.push_back(std::move(block));
     if (!c.comments.empty()) doc.metadata["_comments"] = doc.cover->metadata["_comments"] = c.comments;
-    const std::string whole = document_to_json(doc);
     std::string joined;
     std::size_t largest = 0;
     write_document_json(doc, [&](std::string_view piece) {
       joined += piece;
       largest = std::max(largest, piece.size());
     });
-    EXPECT_EQ(joined, whole);
-    EXPECT_LT(largest, whole.size() / 3);
+    EXPECT_LT(largest, joined.size() / 3);
+    if (!c.long_text.empty()) {
+      std::string escaped;
+      append_json_string(escaped, c.long_text);
+      EXPECT_NE(joined.find(escaped), std::string::npos);
+    }
   }
 }
 

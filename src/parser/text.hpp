@@ -98,6 +98,21 @@ inline std::string_view trim(std::string_view s) { return trim_end(trim_start(s)
 /// Whether `s` is empty after trimming.
 inline bool is_blank(std::string_view s) { return trim_start(s).empty(); }
 
+/// `c` with A-Z as a-z; every other byte, those of UTF-8 sequences included, as it is.
+/// The one ASCII case folding: keys, names and extensions that are matched without
+/// regard to case fold only these 26 letters.
+constexpr char to_ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// Whether `a` and `b` are equal once both are folded by `to_ascii_lower`.
+constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_ascii_lower(a[i]) != to_ascii_lower(b[i])) return false;
+  return true;
+}
+
 /// Replaces every invalid UTF-8 sequence by U+FFFD, for showing raw bytes (paths) as text.
 std::string lossy_utf8(std::string_view bytes);
 

@@ -43,13 +43,13 @@ void split_lines(std::string_view source, std::size_t feeds, std::vector<Entry>&
 
 }  // namespace
 
-SourceLines::SourceLines(std::string_view source, std::size_t narrow_limit) : source_(source) {
+SourceLines::SourceLines(std::string_view source, bool wide) : source_(source) {
   const auto feeds = static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n'));
   size_ = feeds + 1;
-  if (source.size() < std::min(narrow_limit, kNarrowLimit))
-    split_lines(source, feeds, narrow_);
-  else
+  if (wide)
     split_lines(source, feeds, wide_);
+  else
+    split_lines(source, feeds, narrow_);
 }
 
 Error line_error(std::size_t line_number, std::string_view message) {

@@ -6,6 +6,14 @@
 #include <vector>
 
 namespace lorvane::parser {
+
+// Every SourceLines test runs on both entry sizes; only sources of gigabytes take the
+// eight-byte form on their own. Outside the anonymous namespace: SourceLines befriends it.
+class SourceLinesTest : public ::testing::TestWithParam<bool> {
+ protected:
+  SourceLines lines_of(std::string_view source) const { return SourceLines(source, GetParam()); }
+};
+
 namespace {
 
 const std::string kNbsp = "\xC2\xA0";
@@ -17,16 +25,8 @@ std::vector<std::string> split(const SourceLines& lines) {
   return out;
 }
 
-// Every SourceLines test runs on both entry sizes; only sources of gigabytes take the
-// eight-byte form on their own.
-class SourceLinesTest : public ::testing::TestWithParam<std::size_t> {
- protected:
-  SourceLines lines_of(std::string_view source) const { return SourceLines(source, GetParam()); }
-};
-
-INSTANTIATE_TEST_SUITE_P(EntrySizes, SourceLinesTest,
-                         ::testing::Values(SourceLines::kNarrowLimit, std::size_t{0}),
-                         [](const auto& param_info) { return param_info.param == 0 ? "Wide" : "Narrow"; });
+INSTANTIATE_TEST_SUITE_P(EntrySizes, SourceLinesTest, ::testing::Bool(),
+                         [](const auto& param_info) { return param_info.param ? "Wide" : "Narrow"; });
 
 TEST_P(SourceLinesTest, SplitsAtEveryLineFeed) {
   struct Case {

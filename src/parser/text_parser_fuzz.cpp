@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "parser/json.hpp"
+#include "parser/testing/json.hpp"
 #include "parser/text.hpp"
 #include "parser/text_parser.hpp"
 

@@ -77,5 +77,26 @@ TEST(LossyUtf8, ReplacesEachIllFormedPart) {
   EXPECT_EQ(lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Only A-Z fold: the bytes next to them (where a fold by setting bit 5 would also match)
+// and the bytes of non-ASCII letters stay as they are.
+TEST(AsciiCase, OnlyTheTwentySixLettersFold) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Author", "author", true},   {"AUTHOR", "aUtHoR", true}, {"author", "authors", false},
+      {"@", "`", false},            {"[", "{", false},          {"Z", "z", true},
+      {"\xC3\x89", "\xC3\xA9", false},  // É and é
+      {"", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+    EXPECT_EQ(equals_ignoring_ascii_case(c.a, c.b), c.equal);
+    EXPECT_EQ(equals_ignoring_ascii_case(c.b, c.a), c.equal);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane::text
