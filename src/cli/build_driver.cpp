@@ -9,7 +9,7 @@
 #include "inject/apply_sidecar.hpp"
 #include "parser/text.hpp"
 #include "parser/text_parser.hpp"
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 #include "render/page.hpp"
 
 namespace lorvane::cli {
@@ -163,7 +163,7 @@ Status run_build_plan(const BuildPlan& plan) {
   // at all. The text is freed as soon as the tree is built.
   parser::Document base;
   {
-    Result<std::string> source = render::read_text_file(plan.input);
+    Result<std::string> source = fs::read_text_file(plan.input);
     if (!source)
       return Error::wrap(with_path("failed to read input file: ", plan.input),
                          std::move(source).error());
@@ -185,7 +185,7 @@ Status run_build_plan(const BuildPlan& plan) {
   // being copied.
   const auto make_final = [&]() -> Result<parser::Document> {
     if (!plan.sidecar) return std::move(base);
-    Result<std::string> sidecar_text = render::read_text_file(*plan.sidecar);
+    Result<std::string> sidecar_text = fs::read_text_file(*plan.sidecar);
     if (!sidecar_text)
       return add_read_sidecar_context(std::move(sidecar_text).error(), *plan.sidecar);
     return inject::apply_sidecar(std::move(base), *sidecar_text, plan.strict, write_warning);
@@ -205,7 +205,7 @@ Status run_build_plan(const BuildPlan& plan) {
   keep_until_exit(std::move(final_doc).value());
   if (!page) return std::move(page).error();
   // The page is written last, with the caller's directory current again.
-  if (Status written = write_file(plan.out, *page); !written)
+  if (Status written = fs::write_file(plan.out, *page); !written)
     return add_write_html_context(std::move(written).error(), plan.out);
   return {};
 }

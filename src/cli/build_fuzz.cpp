@@ -15,6 +15,7 @@
 #include "cli/build_driver.hpp"
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
+#include "parser/file_system.hpp"
 
 namespace {
 
@@ -43,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = bytes.find('\0');
   const std::string_view text = bytes.substr(0, split);
   const std::string dir = project_dir();
-  check(cli::write_file(dir + "/input.lrv", text).ok());
+  check(fs::write_file(dir + "/input.lrv", text).ok());
   const std::string sidecar = dir + "/SIDECAR/sidecar.yaml";
   if (split == std::string_view::npos) {
     ::unlink(sidecar.c_str());
   } else {
-    check(cli::write_file(sidecar, bytes.substr(split + 1)).ok());
+    check(fs::write_file(sidecar, bytes.substr(split + 1)).ok());
   }
   const std::string page = dir + "/proj.html";
   const std::string before = cli::current_directory().value();

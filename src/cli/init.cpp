@@ -5,6 +5,7 @@
 
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
+#include "parser/file_system.hpp"
 
 namespace lorvane::cli {
 namespace {
@@ -45,7 +46,7 @@ Status write_embedded_dir(const EmbeddedDir& dir, const std::string& target, boo
     if (const auto* file = std::get_if<const EmbeddedFile*>(&entry)) {
       const std::string child = join_path(top.target, entry_name((*file)->path));
       if (!force && path_exists(child)) return Error(with_path("file already exists: ", child));
-      if (Status written = write_file(child, (*file)->contents); !written)
+      if (Status written = fs::write_file(child, (*file)->contents); !written)
         return Error::wrap(with_path("failed to write file: ", child), std::move(written).error());
     } else {
       const EmbeddedDir* sub = std::get<const EmbeddedDir*>(entry);

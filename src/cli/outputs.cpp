@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/platform.hpp"
+#include "parser/file_system.hpp"
 #include "parser/json.hpp"
 
 namespace lorvane::cli {
@@ -11,7 +12,7 @@ namespace lorvane::cli {
 Status write_document_json_file(const std::string& path, const parser::Document& document) {
   // The JSON text goes to the file in pieces as it is produced, so only the tree and one
   // piece are held, however large the document.
-  FileWriter file;
+  fs::FileWriter file;
   if (Status opened = file.open(path); !opened) return opened;
   parser::write_document_json(document, [&file](std::string_view piece) { file.write(piece); });
   return file.close();

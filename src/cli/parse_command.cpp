@@ -5,7 +5,7 @@
 #include "cli/error_report.hpp"
 #include "cli/outputs.hpp"
 #include "parser/text_parser.hpp"
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 
 namespace lorvane::cli {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // The source text lives only in here: it is freed as soon as the tree is built, so the
 // source and the JSON text are never held at the same time.
 Result<parser::Document> read_and_parse(const std::string& input) {
-  Result<std::string> source = render::read_text_file(input);
+  Result<std::string> source = fs::read_text_file(input);
   if (!source)
     return Error::wrap(with_path("failed to read input file: ", input), std::move(source).error());
   return parser::parse_text_document(*source);

@@ -41,48 +41,6 @@ Status change_directory(const std::string& path) {
   return {};
 }
 
-FileWriter::~FileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-Status FileWriter::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return Error(os_error_text(errno));
-  first_errno_ = 0;
-  return {};
-}
-
-void FileWriter::write(std::string_view bytes) {
-  // One write call per megabyte: a single call of hundreds of megabytes is several times
-  // slower on Linux than the same bytes in pieces.
-  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-  std::size_t written = 0;
-  while (first_errno_ == 0 && written < bytes.size()) {
-    const std::size_t piece = std::min(kPieceBytes, bytes.size() - written);
-    const ssize_t n = ::write(fd_, bytes.data() + written, piece);
-    if (n < 0) {
-      if (errno != EINTR) first_errno_ = errno;
-      continue;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-}
-
-Status FileWriter::close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && first_errno_ == 0) first_errno_ = errno;
-  if (first_errno_ != 0) return Error(os_error_text(first_errno_));
-  return {};
-}
-
-Status write_file(const std::string& path, std::string_view bytes) {
-  FileWriter file;
-  if (Status opened = file.open(path); !opened) return opened;
-  file.write(bytes);
-  return file.close();
-}
-
 Status create_directories(const std::string& path) {
   // Try the whole path first and create missing parents only on ENOENT, so a failure
   // reports the errno of the component that is really in the way.

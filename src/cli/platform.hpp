@@ -6,7 +6,8 @@
 
 #include "parser/error.hpp"
 
-// The file-system and working-directory operations of the front end. Paths are byte
+// The path, directory and working-directory operations of the front end (whole files are
+// read and written through parser/file_system.hpp). Paths are byte
 // strings as the operating system takes them. Every failure carries the OS error text
 // ("{} (os error {})") as its message; callers wrap it in their own context.
 namespace lorvane::cli {
@@ -27,28 +28,6 @@ Result<std::string> current_directory();
 
 /// Makes `path` the process working directory.
 Status change_directory(const std::string& path);
-
-/// Writes `bytes` as the whole file, created or truncated (mode 0666 before the umask).
-Status write_file(const std::string& path, std::string_view bytes);
-
-/// Writes a whole file piece by piece, for outputs too large to hold as one text: `open`
-/// creates or truncates it (mode 0666 before the umask), `write` appends, and `close`
-/// reports the first failure of any write. Closed on destruction if still open.
-class FileWriter {
- public:
-  FileWriter() = default;
-  FileWriter(const FileWriter&) = delete;
-  FileWriter& operator=(const FileWriter&) = delete;
-  ~FileWriter();
-
-  Status open(const std::string& path);
-  void write(std::string_view bytes);
-  Status close();
-
- private:
-  int fd_ = -1;
-  int first_errno_ = 0;
-};
 
 /// Creates `path` and every missing parent (mode 0777 before the umask); an existing
 /// directory is no error.

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "parser/file_system.hpp"
+
 namespace lorvane::cli {
 namespace {
 
@@ -121,7 +123,7 @@ TEST_F(FileSystemTest, CreatedFilesAndDirectoriesTakeTheirBitsFromTheProcessMask
     SCOPED_TRACE(c.mask);
     const std::string sub = path("mask" + std::to_string(c.mask));
     const mode_t previous = ::umask(c.mask);
-    const Status file = write_file(sub + ".txt", "x");
+    const Status file = lorvane::fs::write_file(sub + ".txt", "x");
     const Status dirs = create_directories(sub + "/x/y");
     ::umask(previous);
     ASSERT_TRUE(file.ok());
@@ -137,8 +139,8 @@ TEST_F(FileSystemTest, CreatedFilesAndDirectoriesTakeTheirBitsFromTheProcessMask
 }
 
 TEST_F(FileSystemTest, WriteTruncatesAndCreateAcceptsAnExistingDirectory) {
-  ASSERT_TRUE(write_file(path("f"), "a longer first text").ok());
-  ASSERT_TRUE(write_file(path("f"), "short").ok());
+  ASSERT_TRUE(lorvane::fs::write_file(path("f"), "a longer first text").ok());
+  ASSERT_TRUE(lorvane::fs::write_file(path("f"), "short").ok());
   std::ifstream in(path("f"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "short");
 

@@ -30,6 +30,11 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t pos) {
 
 }  // namespace
 
+Status check_utf8(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return Error("stream did not contain valid UTF-8");
+  return {};
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t pos = 0;
   const std::size_t n = bytes.size();

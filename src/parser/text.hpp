@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "parser/error.hpp"
+
 // UTF-8 and white-space helpers shared by every subsystem. "White space" is always the
 // Unicode White_Space property, as listed in `kWhiteSpace`.
 namespace lorvane::text {
@@ -42,6 +44,10 @@ constexpr unsigned char utf8_lead_byte(char32_t cp) {
 /// Whether `bytes` is valid UTF-8: no overlong forms, no surrogates, nothing above
 /// U+10FFFF, no truncated sequence.
 bool is_valid_utf8(std::string_view bytes);
+
+/// Fails with "stream did not contain valid UTF-8" when `bytes` is not valid UTF-8: the
+/// one message for text that is not, wherever it was read.
+Status check_utf8(std::string_view bytes);
 
 /// Decodes the code point that starts at `pos` and advances `pos` past it.
 /// REQUIRES: `s` is valid UTF-8 and `pos < s.size()` is at the start of a code point.

@@ -12,7 +12,7 @@ namespace lorvane::parser {
 Result<Document> parse_text_document(std::string_view source) {
   // The program only hands over text it has validated; checking again keeps this total
   // (every later step decodes UTF-8 and may assume it is well formed).
-  if (!text::is_valid_utf8(source)) return Error("stream did not contain valid UTF-8");
+  if (Status utf8 = text::check_utf8(source); !utf8) return utf8.error();
 
   const SourceLines lines(source);
   if (Status status = check_line_rules(lines); !status) return std::move(status).error();

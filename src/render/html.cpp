@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "parser/text.hpp"
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 
 namespace lorvane::render {
 namespace {
@@ -228,7 +228,7 @@ std::string render_inline(std::string_view text) {
   std::string out;
   // A fresh buffer of many megabytes costs a page fault per page written, which would
   // outweigh the work of filling it.
-  reserve_large_buffer(out, text.size() + text.size() / 2);
+  fs::reserve_large_buffer(out, text.size() + text.size() / 2);
   append_inline_html(out, text);
   return out;
 }

@@ -5,14 +5,14 @@
 
 namespace lorvane::render {
 
-Result<std::string> InputReader::read(const OptionalFile& file) const {
-  return file.read(std::min(kMaxFileBytes, std::max(file.size(), budget_.remaining())));
+Result<std::string> InputReader::read(const fs::OptionalFile& file) const {
+  return file.read(std::min(fs::kMaxFileBytes, std::max(file.size(), budget_.remaining())));
 }
 
 std::optional<std::string> InputReader::text(const std::string& path) {
-  Result<OptionalFile> file = OptionalFile::open(path);
+  Result<fs::OptionalFile> file = fs::OptionalFile::open(path);
   if (!file) return std::nullopt;
-  Result<std::string> text = valid_utf8(read(*file));
+  Result<std::string> text = fs::valid_utf8(read(*file));
   if (!text) return std::nullopt;
   count(text->size());
   return std::move(text).value();

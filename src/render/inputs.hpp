@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 #include "render/fill.hpp"
 
 // The render's own inputs besides the document: the settings file, templates, CSS files
@@ -26,10 +26,10 @@ class InputReader {
 
   /// The whole of `file`, or a failure when it holds more than the render may take: more
   /// than the size it reported at opening and than what the budget can still pay, or more
-  /// than `kMaxFileBytes`. The read stops there, so a file that reports size 0 and never
+  /// than `fs::kMaxFileBytes`. The read stops there, so a file that reports size 0 and never
   /// ends (or one that reports far more than it holds) costs no more memory than that.
   /// Nothing is counted.
-  Result<std::string> read(const OptionalFile& file) const;
+  Result<std::string> read(const fs::OptionalFile& file) const;
 
   /// A text input (the settings file, a template, a CSS file) as UTF-8 text, counted; or
   /// nullopt when it cannot be opened or read as `read` does, or is not valid UTF-8.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "render/blocks.hpp"
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
 #include "render/image.hpp"
@@ -205,7 +205,7 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
                       parts.intro.size() + parts.title.size();
   for (const std::string& css : inputs.css) fixed += css.size();
   std::string page;
-  reserve_large_buffer(page, fixed + 2 * size.text_bytes + 4 * size.table_bytes + 256 * size.nodes +
+  fs::reserve_large_buffer(page, fixed + 2 * size.text_bytes + 4 * size.table_bytes + 256 * size.nodes +
                                  (outline_on ? estimate_outline_size(document.children) : 0));
 
   // The blocks and the outline are written straight into the page where the fills put

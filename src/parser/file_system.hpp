@@ -5,14 +5,18 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "parser/error.hpp"
 
-// Whole-file readers. The renderer reads its optional inputs (settings, templates, CSS,
-// images) through them and falls back silently on failure; the command-line front end
-// reads the TEXT and SIDECAR files through them and reports the failure as a cause.
-namespace lorvane::render {
+// Reading and writing whole files: the one home of file I/O below the renderer and the
+// front end. The renderer reads its optional inputs (settings, templates, CSS, images)
+// through `OptionalFile` and falls back silently on failure; the command-line front end
+// reads the TEXT and SIDECAR files with `read_text_file`, reports a failure as a cause,
+// and writes its outputs with `write_file` and `FileWriter`. Every failure carries the OS
+// error text ("{} (os error {})") as its message.
+namespace lorvane::fs {
 
 /// The largest file that a whole-file read takes, whatever size the file reports: bounds
 /// the memory that a device such as /dev/zero, an endless pipe or a sparse file can take.
@@ -33,8 +37,30 @@ Result<std::string> read_binary_file(const std::string& path);
 /// `read_binary_file`, and with "stream did not contain valid UTF-8" for invalid UTF-8.
 Result<std::string> read_text_file(const std::string& path);
 
-/// `bytes` when it is valid UTF-8, else the failure `read_text_file` reports for it.
+/// `bytes` when it is valid UTF-8, else the failure of `text::check_utf8`.
 Result<std::string> valid_utf8(Result<std::string> bytes);
+
+/// Writes `bytes` as the whole file, created or truncated (mode 0666 before the umask).
+Status write_file(const std::string& path, std::string_view bytes);
+
+/// Writes a whole file piece by piece, for outputs too large to hold as one text: `open`
+/// creates or truncates it (mode 0666 before the umask), `write` appends, and `close`
+/// reports the first failure of any write. Closed on destruction if still open.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  ~FileWriter();
+
+  Status open(const std::string& path);
+  void write(std::string_view bytes);
+  Status close();
+
+ private:
+  int fd_ = -1;
+  int first_errno_ = 0;
+};
 
 /// Reserves at least `capacity` bytes in `buffer` and, for a large buffer, asks the kernel
 /// to back it with huge pages where it is set up to do so on request: filling 100 MB then
@@ -84,4 +110,4 @@ class OptionalFile {
   ino_t inode_;
 };
 
-}  // namespace lorvane::render
+}  // namespace lorvane::fs

@@ -1,4 +1,4 @@
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -12,7 +12,7 @@
 
 #include "parser/text.hpp"
 
-namespace lorvane::render {
+namespace lorvane::fs {
 
 void reserve_large_buffer(std::string& buffer, std::size_t capacity) {
   buffer.reserve(capacity);
@@ -112,7 +112,8 @@ Result<std::string> OptionalFile::read(std::size_t limit) const {
 }
 
 Result<std::string> valid_utf8(Result<std::string> bytes) {
-  if (bytes && !text::is_valid_utf8(*bytes)) return Error("stream did not contain valid UTF-8");
+  if (!bytes) return bytes;
+  if (Status utf8 = text::check_utf8(*bytes); !utf8) return utf8.error();
   return bytes;
 }
 
@@ -120,4 +121,46 @@ Result<std::string> read_text_file(const std::string& path) {
   return valid_utf8(read_binary_file(path));
 }
 
-}  // namespace lorvane::render
+FileWriter::~FileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status FileWriter::open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return Error(os_error_text(errno));
+  first_errno_ = 0;
+  return {};
+}
+
+void FileWriter::write(std::string_view bytes) {
+  // One write call per megabyte: a single call of hundreds of megabytes is several times
+  // slower on Linux than the same bytes in pieces.
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+  std::size_t written = 0;
+  while (first_errno_ == 0 && written < bytes.size()) {
+    const std::size_t piece = std::min(kPieceBytes, bytes.size() - written);
+    const ssize_t n = ::write(fd_, bytes.data() + written, piece);
+    if (n < 0) {
+      if (errno != EINTR) first_errno_ = errno;
+      continue;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+Status FileWriter::close() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && first_errno_ == 0) first_errno_ = errno;
+  if (first_errno_ != 0) return Error(os_error_text(first_errno_));
+  return {};
+}
+
+Status write_file(const std::string& path, std::string_view bytes) {
+  FileWriter file;
+  if (Status opened = file.open(path); !opened) return opened;
+  file.write(bytes);
+  return file.close();
+}
+
+}  // namespace lorvane::fs

@@ -1,4 +1,4 @@
-#include "render/file_io.hpp"
+#include "parser/file_system.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace lorvane::render {
+namespace lorvane::fs {
 namespace {
 
 class FileIoTest : public ::testing::Test {
@@ -159,4 +159,4 @@ TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
 }
 
 }  // namespace
-}  // namespace lorvane::render
+}  // namespace lorvane::fs
