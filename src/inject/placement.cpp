@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "inject/render_hints.hpp"
+#include "parser/text.hpp"
 
 namespace lorvane::inject {
 namespace {
@@ -182,10 +183,10 @@ Status wrap_block_range(SectionBlocks& section, const InjectionSpec& entry,
 }
 
 std::string default_admonition_level(std::string_view type) {
-  if (equals_ascii_lower(type, "tip")) return "TIP";
-  if (equals_ascii_lower(type, "important")) return "IMPORTANT";
-  if (equals_ascii_lower(type, "warning")) return "WARNING";
-  if (equals_ascii_lower(type, "example")) return "EXAMPLE";
+  if (text::equals_ignoring_ascii_case(type, "tip")) return "TIP";
+  if (text::equals_ignoring_ascii_case(type, "important")) return "IMPORTANT";
+  if (text::equals_ignoring_ascii_case(type, "warning")) return "WARNING";
+  if (text::equals_ignoring_ascii_case(type, "example")) return "EXAMPLE";
   return "NOTE";
 }
 

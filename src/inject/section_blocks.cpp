@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "parser/text.hpp"
+
 namespace lorvane::inject {
 namespace {
 
@@ -23,16 +25,7 @@ std::uint32_t saturating_increment(std::uint32_t depth) {
 
 }  // namespace
 
-bool equals_ascii_lower(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
-bool is_note_level(std::string_view level) { return equals_ascii_lower(level, "note"); }
+bool is_note_level(std::string_view level) { return text::equals_ignoring_ascii_case(level, "note"); }
 
 bool is_note_admonition(const parser::Node& node) {
   const auto* admonition = node.get_if<parser::AdmonitionNode>();

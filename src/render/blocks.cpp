@@ -358,14 +358,10 @@ class Slugger {
         hyphen_ = out_.size() > start_;  // a run of hyphens waits for a kept character
         continue;
       }
-      char c;
-      if (cp >= 'A' && cp <= 'Z') {
-        c = static_cast<char>(cp - 'A' + 'a');
-      } else if ((cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9') || cp == '_') {
-        c = static_cast<char>(cp);
-      } else {
-        continue;  // dropped; a waiting hyphen still waits
-      }
+      const bool kept = (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') ||
+                        (cp >= '0' && cp <= '9') || cp == '_';
+      if (!kept) continue;  // dropped; a waiting hyphen still waits
+      const char c = text::to_ascii_lower(static_cast<char>(cp));
       if (hyphen_) out_ += '-';
       hyphen_ = false;
       out_ += c;
@@ -430,7 +426,7 @@ std::string lower_case(std::string_view text) {
   std::string out;
   if (ascii) {
     out.reserve(text.size());
-    for (const char c : text) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char c : text) out += text::to_ascii_lower(c);
     return out;
   }
   // ICU takes 32-bit lengths: a (never realistic) text beyond that is mapped in parts cut

@@ -8,20 +8,13 @@
 #include "parser/document.hpp"
 #include "render/fill.hpp"
 #include "render/image.hpp"
+#include "render/limits.hpp"
 #include "render/settings.hpp"
 #include "render/templates.hpp"
 
 // Blocks of the document tree as HTML, and the section anchors that the section template
 // and the outline share.
 namespace lorvane::render {
-
-/// How deep sections and admonitions may nest with their templates filled. Filling one
-/// level writes its children from inside the fill of the level around it, so the call
-/// stack grows with the nesting; the bound keeps it shallow on any tree. The trees the
-/// program builds stay far below it (flat sections, admonitions chained at most 32 deep),
-/// so only a tree built otherwise meets it: a section or admonition at this depth is filled
-/// with its "{CONTENT}" left as written, the one fallback of every render bound.
-inline constexpr int kMaxNesting = 64;
 
 /// Writes blocks of a document tree as HTML, each kind through its template and under its
 /// component switch; a section or admonition writes its children as well. Figures embed

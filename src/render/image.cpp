@@ -3,6 +3,7 @@
 #include <array>
 
 #include "parser/file_system.hpp"
+#include "parser/text.hpp"
 #include "render/html.hpp"
 
 namespace lorvane::render {
@@ -19,14 +20,8 @@ bool passes_through(std::string_view src) {
 }
 
 bool ends_with_ascii_lower(std::string_view path, std::string_view suffix) {
-  if (path.size() < suffix.size()) return false;
-  const std::string_view tail = path.substr(path.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
+  return path.size() >= suffix.size() &&
+         text::equals_ignoring_ascii_case(path.substr(path.size() - suffix.size()), suffix);
 }
 
 /// The length of "data:{mime};base64,{bytes}" for `bytes` bytes.

@@ -6,17 +6,13 @@
 
 #include "parser/file_system.hpp"
 #include "render/fill.hpp"
+#include "render/limits.hpp"
 
 // The render's own inputs besides the document: the settings file, templates, CSS files
 // and images. They are optional (a read that fails falls back), and each one read makes
 // the render's fill budget larger, since the budget is sized from everything the page is
 // made of.
 namespace lorvane::render {
-
-/// The fill budget of a render is this many times everything the page is made of...
-inline constexpr std::size_t kFillBudgetFactor = 16;
-/// ... plus this much, so that a small page may still place its values a few times.
-inline constexpr std::size_t kFillBudgetSlack = std::size_t{64} << 20;
 
 /// Reads the optional inputs of one render and counts them into its budget.
 class InputReader {

@@ -201,15 +201,10 @@ std::optional<bool> parse_bool_setting(std::string_view value) {
   // A broken byte is no white space and survives the trim, so such a value is no word.
   if (!text::is_valid_utf8(value)) return std::nullopt;
   const std::string_view word = text::trim(value);
-  if (word.size() > 5) return std::nullopt;
-  char lower[5];
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  const std::string_view folded(lower, word.size());
-  if (folded == "true" || folded == "yes" || folded == "on") return true;
-  if (folded == "false" || folded == "no" || folded == "off") return false;
+  for (const std::string_view yes : {"true", "yes", "on"})
+    if (text::equals_ignoring_ascii_case(word, yes)) return true;
+  for (const std::string_view no : {"false", "no", "off"})
+    if (text::equals_ignoring_ascii_case(word, no)) return false;
   return std::nullopt;
 }
 
