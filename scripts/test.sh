@@ -53,10 +53,11 @@ step gcc-release-build cmake --build build/gcc-release -j "$jobs"
 run_tests build/gcc-release
 
 # The same code linked as one self-contained file: its unit tests ran above, so only the
-# program is built here and only the whole-program cases (label "cli") run against it.
+# program (with the two small tools the cases call) is built here, and only the
+# whole-program cases (label "cli") run against it.
 step gcc-static-configure cmake -S . -B build/gcc-static -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON -DLORVANE_STATIC_DEPS=ON -DLORVANE_BENCH=OFF
-step gcc-static-build cmake --build build/gcc-static -j "$jobs" --target lorvane-cli
+step gcc-static-build cmake --build build/gcc-static -j "$jobs" --target lorvane-cli lorvane_count lorvane_peak_rss
 run_tests build/gcc-static -L '^cli$'
 
 step clang-sanitize-configure cmake -S . -B build/clang-sanitize \
