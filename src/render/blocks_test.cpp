@@ -4,6 +4,7 @@
 
 #include "parser/test_util.hpp"
 #include "render/test_util.hpp"
+#include "render/testing/reference.hpp"
 
 namespace lorvane::render {
 namespace {

@@ -4,14 +4,6 @@
 
 namespace lorvane::render {
 
-TemplateSet builtin_template_set() {
-  return TemplateSet{std::string(kBuiltinBase),      std::string(kBuiltinLayout),
-                     std::string(kBuiltinHeader),    std::string(kBuiltinSection),
-                     std::string(kBuiltinParagraph), std::string(kBuiltinList),
-                     std::string(kBuiltinFigure),    std::string(kBuiltinCodeBlock),
-                     std::string(kBuiltinAdmonition), std::string(kBuiltinTable)};
-}
-
 std::string load_template(const std::string& configured_path, const std::string& default_path,
                           std::string_view builtin, InputReader& reader) {
   if (auto text = reader.text(configured_path)) return std::move(*text);

@@ -102,9 +102,6 @@ struct TemplateSet {
   std::string table;
 };
 
-/// The set of built-in texts.
-TemplateSet builtin_template_set();
-
 /// The first that `reader` can read of `configured_path` and `default_path` (as UTF-8
 /// text), else a copy of `builtin`. Never fails; a readable empty file gives an empty
 /// template.

@@ -5,8 +5,19 @@
 #include "parser/text.hpp"
 #include "render/blocks.hpp"
 #include "render/html.hpp"
+#include "render/templates.hpp"
 
-namespace lorvane::render::reference {
+namespace lorvane::render {
+
+TemplateSet builtin_template_set() {
+  return TemplateSet{std::string(kBuiltinBase),      std::string(kBuiltinLayout),
+                     std::string(kBuiltinHeader),    std::string(kBuiltinSection),
+                     std::string(kBuiltinParagraph), std::string(kBuiltinList),
+                     std::string(kBuiltinFigure),    std::string(kBuiltinCodeBlock),
+                     std::string(kBuiltinAdmonition), std::string(kBuiltinTable)};
+}
+
+namespace reference {
 
 std::optional<std::string> fill_template(std::string_view text,
                                          const std::vector<Placeholder>& pairs,
@@ -99,4 +110,5 @@ std::string render_outline(const parser::NodeList& children,
   return "<ul class=\"lrv-outline-tree\">" + render_outline_items(tree, open_depth) + "</ul>";
 }
 
-}  // namespace lorvane::render::reference
+}  // namespace reference
+}  // namespace lorvane::render

@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "parser/document.hpp"
+#include "render/templates.hpp"
 
 // Literal forms of the renderer's operations, written as plainly as they are defined:
 // the references that the tests and fuzz targets compare the renderer against. Only tests,
 // fuzz targets and benchmarks link them; the renderer itself never calls them.
-namespace lorvane::render::reference {
+namespace lorvane::render {
+
+/// The set of built-in texts (the program takes each one where its files cannot be read).
+TemplateSet builtin_template_set();
+
+namespace reference {
 
 /// A placeholder ("{TITLE}") and the text that replaces it.
 using Placeholder = std::pair<std::string_view, std::string_view>;
@@ -48,4 +54,5 @@ std::string render_outline_items(const std::vector<OutlineEntry>& entries, unsig
 /// The outline of the document's top-level children, built as a tree and then written.
 std::string render_outline(const parser::NodeList& children, std::optional<std::uint8_t> max_depth);
 
-}  // namespace lorvane::render::reference
+}  // namespace reference
+}  // namespace lorvane::render
