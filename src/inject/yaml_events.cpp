@@ -263,7 +263,7 @@ Next DocumentCollector::take_alias(const yaml_event_t& raw, YamlEvent& event) {
     return Next::kStop;
   }
   event.kind = YamlEventKind::kAlias;
-  event.size = found->second;
+  event.payload = found->second;  // the alias target
   return take_node(event, raw, nullptr, false);
 }
 
@@ -310,11 +310,11 @@ Next DocumentCollector::take_node(YamlEvent event, const yaml_event_t& raw, cons
   if (anchor != nullptr) anchors_.insert_or_assign(std::string(anchor), index);
   if (keeping_) {
     if (event.kind == YamlEventKind::kScalar) {
-      event.size = raw.data.scalar.length;
+      event.payload = raw.data.scalar.length;  // the scalar size
       doc_.arena.append(reinterpret_cast<const char*>(raw.data.scalar.value),
                         raw.data.scalar.length);
     }
-    if (!open_.empty()) ++doc_.events[open_.back().index].size;
+    if (!open_.empty()) ++doc_.events[open_.back().index].payload;  // one more child
   }
   keep(event);
   if (event.kind != YamlEventKind::kSequenceStart && event.kind != YamlEventKind::kMappingStart) {

@@ -50,9 +50,15 @@ struct YamlEvent {
   /// Into `YamlEvents::arena`: the local tag's name (`tag_size` bytes), then a scalar's
   /// value.
   std::uint64_t offset = 0;
-  /// Scalar: the value's size. Alias: the index of the anchored event. Collection start:
-  /// the number of nodes directly inside it.
-  std::uint64_t size = 0;
+  /// What the kind of event carries, read through the three accessors below. One field
+  /// serves them all because events are a large share of the memory a load takes.
+  std::uint64_t payload = 0;
+  /// Scalar: the value's size in bytes.
+  std::uint64_t scalar_size() const { return payload; }
+  /// Alias: the index of the event that holds its anchor.
+  std::uint64_t alias_target() const { return payload; }
+  /// Collection start: the number of nodes directly inside the collection.
+  std::uint64_t child_count() const { return payload; }
   std::uint32_t tag_size = 0;
   YamlEventKind kind = YamlEventKind::kEmpty;
   YamlTagKind tag = YamlTagKind::kNone;
@@ -75,7 +81,7 @@ struct YamlEvents {
   std::uint64_t event_count() const { return events.size() + counted_past_stop; }
 
   std::string_view value(const YamlEvent& event) const {
-    return std::string_view(arena).substr(event.offset + event.tag_size, event.size);
+    return std::string_view(arena).substr(event.offset + event.tag_size, event.scalar_size());
   }
   std::string_view tag_name(const YamlEvent& event) const {
     return std::string_view(arena).substr(event.offset, event.tag_size);

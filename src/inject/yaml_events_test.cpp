@@ -32,7 +32,7 @@ TEST(YamlEvents, KindsMarksAndChildCounts) {
     EXPECT_EQ(doc.events[i].kind, want[i].kind);
     EXPECT_EQ(doc.events[i].mark.line, want[i].line);
     EXPECT_EQ(doc.events[i].mark.column, want[i].column);
-    EXPECT_EQ(doc.events[i].size, want[i].size);
+    EXPECT_EQ(doc.events[i].payload, want[i].size);
   }
   EXPECT_EQ(doc.value(doc.events[4]), "\xC3\xA9");
   EXPECT_TRUE(doc.events[1].plain);
@@ -55,9 +55,9 @@ TEST(YamlEvents, AnchorsServeTheAliasesAfterThem) {
   ASSERT_FALSE(doc.error);
   ASSERT_EQ(doc.events.size(), 8u);
   EXPECT_EQ(doc.events[2].kind, Kind::kAlias);
-  EXPECT_EQ(doc.events[2].size, 1u);  // the scalar 1
+  EXPECT_EQ(doc.events[2].alias_target(), 1u);  // the scalar 1
   EXPECT_EQ(doc.events[6].kind, Kind::kAlias);
-  EXPECT_EQ(doc.events[6].size, 3u);  // the sequence [2]
+  EXPECT_EQ(doc.events[6].alias_target(), 3u);  // the sequence [2]
 }
 
 TEST(YamlEvents, UnknownAnchorStopsCollecting) {

@@ -293,9 +293,9 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   // that their memory stays within what the value limit counts.
   if (!copied) {
     if (frame.is_mapping) {
-      frame.mapping.reserve((event.size + 1) / 2);
+      frame.mapping.reserve((event.child_count() + 1) / 2);
     } else {
-      frame.sequence.reserve(event.size);
+      frame.sequence.reserve(event.child_count());
     }
   }
   if (resume != kNoResume) ++copying_;
@@ -375,7 +375,7 @@ Result<YamlValue> Builder::build() {
     std::size_t resume = kNoResume;
     if (event.kind == YamlEventKind::kAlias) {
       if (++expansions_ > expansion_limit_) return repetition_error();
-      node = static_cast<std::size_t>(event.size);
+      node = static_cast<std::size_t>(event.alias_target());
       resume = pos_ + 1;
     }
     const YamlEvent& target = events_[node];

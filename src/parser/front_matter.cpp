@@ -31,7 +31,8 @@ Error cover_error(std::string_view message) {
   return Error("Cover validation error: " + std::string(message));
 }
 
-std::string quoted_message(std::string_view before, std::string_view key, std::string_view after) {
+/// `before`, the key and `after` joined: a message that names a metadata key.
+std::string key_message(std::string_view before, std::string_view key, std::string_view after) {
   std::string message(before);
   message += key;
   message += after;
@@ -103,14 +104,14 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, const Patterns&
     const std::string_view value = text::trim(groups[1]);
     if (value.empty())
       return line_error(line_number,
-                        quoted_message("Metadata '", key, "' must have a non-empty value."));
+                        key_message("Metadata '", key, "' must have a non-empty value."));
     const std::string_view canonical = canonical_key(key);
     if (canonical.empty())
       return line_error(line_number,
-                        quoted_message("Unknown metadata key '", key, "' is forbidden in v1."));
+                        key_message("Unknown metadata key '", key, "' is forbidden in v1."));
     if (!front.metadata.try_emplace(std::string(canonical), value).second)
       return line_error(line_number,
-                        quoted_message("Duplicate metadata key '", canonical, "' is forbidden."));
+                        key_message("Duplicate metadata key '", canonical, "' is forbidden."));
   }
 
   // Cover checks. Stored values are trimmed and never empty, so only absence counts.
