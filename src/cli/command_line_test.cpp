@@ -18,6 +18,16 @@ CliExit exit_of(std::vector<std::string> args, StreamColours colours = {}) {
   return std::get<CliExit>(reading);
 }
 
+/// Checks that `args` is a usage error (status 2, nothing on standard output) whose report
+/// begins with `first_line`.
+void expect_usage_error(const std::vector<std::string>& args, const std::string& first_line) {
+  SCOPED_TRACE(::testing::PrintToString(args));
+  const CliExit done = exit_of(args);
+  EXPECT_EQ(done.status, 2);
+  EXPECT_TRUE(done.out.empty());
+  EXPECT_EQ(done.err.substr(0, done.err.find('\n')), first_line) << done.err;
+}
+
 CliCommand command_of(std::vector<std::string> args) {
   auto reading = read(std::move(args));
   if (!std::holds_alternative<Cli>(reading)) {
@@ -231,13 +241,7 @@ TEST(ReadCommandLine, FlagsTakeNoValue) {
        "error: The following argument was not expected: --force=true"},
       {{"help", "--", "--force="}, "error: Unknown subcommand: --force="},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const CliExit done = exit_of(c.args);
-    EXPECT_EQ(done.status, 2);
-    EXPECT_TRUE(done.out.empty());
-    EXPECT_EQ(done.err.substr(0, done.err.find('\n')), c.first_line) << done.err;
-  }
+  for (const Case& c : cases) expect_usage_error(c.args, c.first_line);
 }
 
 TEST(ReadCommandLine, FlagLikeValuesAreKeptAsTyped) {
@@ -299,13 +303,7 @@ TEST(ReadCommandLine, EmptyValueAfterEquals) {
        "error: The following argument was not expected: --sidecar="},
       {{"init", "demo", "--o="}, "error: The following argument was not expected: --o="},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const CliExit done = exit_of(c.args);
-    EXPECT_EQ(done.status, 2);
-    EXPECT_TRUE(done.out.empty());
-    EXPECT_EQ(done.err.substr(0, done.err.find('\n')), c.first_line) << done.err;
-  }
+  for (const Case& c : cases) expect_usage_error(c.args, c.first_line);
 
   // As the value of another option, or after "--", "--o=" is text like any other.
   const CliCommand value = command_of({"build", "in.lrv", "--sidecar", "--o="});
