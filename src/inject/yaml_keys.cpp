@@ -160,19 +160,14 @@ bool mappings_equal(const YamlMapping& a, const YamlMapping& b, HashMemo& memo) 
     if (!values_equal(a[i].value, b[i].value, memo)) return false;
   }
   if (first_mismatch == a.size()) return true;
-  // Another order: look each remaining entry of `a` up among those of `b` by key hash.
-  std::unordered_multimap<std::uint64_t, std::size_t> index;
-  index.reserve(b.size() - first_mismatch);
-  for (std::size_t j = first_mismatch; j < b.size(); ++j) {
-    index.emplace(memo.of(b[j].key), j);
-  }
+  // Another order: look each remaining entry of `a` up among the keys of `b`. The entries
+  // before the mismatch cannot be found (keys are unique), so all of `b` is indexed.
+  YamlKeyIndex index;
+  for (const YamlEntry& entry : b) index.add(memo.of(entry.key));
   for (std::size_t i = first_mismatch; i < a.size(); ++i) {
-    const auto range = index.equal_range(memo.of(a[i].key));
-    const YamlValue* value = nullptr;
-    for (auto it = range.first; it != range.second && value == nullptr; ++it) {
-      if (values_equal(b[it->second].key, a[i].key, memo)) value = &b[it->second].value;
-    }
-    if (value == nullptr || !values_equal(a[i].value, *value, memo)) return false;
+    const std::optional<std::size_t> j = index.find(
+        b, memo.of(a[i].key), [&](const YamlValue& key) { return values_equal(key, a[i].key, memo); });
+    if (!j || !values_equal(a[i].value, b[*j].value, memo)) return false;
   }
   return true;
 }
@@ -251,22 +246,6 @@ std::uint64_t hash_yaml_text(std::string_view text) { return hash_bytes(text, ha
 bool yaml_keys_equal(const YamlValue& a, const YamlValue& b) {
   HashMemo memo;
   return values_equal(a, b, memo);
-}
-
-bool YamlKeyIndex::contains(const YamlMapping& entries, const YamlValue& key,
-                            std::uint64_t hash) const {
-  if (table_.empty()) {
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
-      if (hashes_[i] == hash && yaml_keys_equal(entries[i].key, key)) return true;
-    }
-    return false;
-  }
-  const std::size_t mask = table_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::size_t stored = table_[slot];
-    if (stored == 0) return false;
-    if (hashes_[stored - 1] == hash && yaml_keys_equal(entries[stored - 1].key, key)) return true;
-  }
 }
 
 void YamlKeyIndex::add(std::uint64_t hash) {

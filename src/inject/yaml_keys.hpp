@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -50,9 +51,9 @@ struct YamlTextHash {
   }
 };
 
-/// The keys of one mapping being built: a scan while the mapping is small, an
-/// open-addressing table of entry indexes once it grows, so that each test costs O(1)
-/// on average.
+/// The keys of a mapping (one being built, or one being compared): a scan while the
+/// mapping is small, an open-addressing table of entry indexes once it grows, so that each
+/// look-up costs O(1) on average.
 class YamlKeyIndex {
  public:
   void reset() {
@@ -60,9 +61,32 @@ class YamlKeyIndex {
     table_.clear();
   }
 
+  /// The index of an entry of `entries` whose key has hash `hash` and for which
+  /// `is_key(entry_key)` holds, or nullopt when there is none.
+  /// REQUIRES: every key of `entries` was added, in order.
+  template <typename IsKey>
+  std::optional<std::size_t> find(const YamlMapping& entries, std::uint64_t hash,
+                                  IsKey&& is_key) const {
+    auto matches = [&](std::size_t i) { return hashes_[i] == hash && is_key(entries[i].key); };
+    if (table_.empty()) {
+      for (std::size_t i = 0; i < hashes_.size(); ++i)
+        if (matches(i)) return i;
+      return std::nullopt;
+    }
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const std::size_t stored = table_[slot];
+      if (stored == 0) return std::nullopt;
+      if (matches(stored - 1)) return stored - 1;
+    }
+  }
+
   /// Whether `entries` holds a key equal to `key`, whose hash is `hash`.
   /// REQUIRES: every key of `entries` was added, in order.
-  bool contains(const YamlMapping& entries, const YamlValue& key, std::uint64_t hash) const;
+  bool contains(const YamlMapping& entries, const YamlValue& key, std::uint64_t hash) const {
+    return find(entries, hash, [&](const YamlValue& k) { return yaml_keys_equal(k, key); })
+        .has_value();
+  }
 
   /// Records the key of the entry added last, whose hash is `hash`.
   void add(std::uint64_t hash);
