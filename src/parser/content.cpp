@@ -12,16 +12,6 @@
 namespace lorvane::parser {
 namespace {
 
-// "Line {}: Numbered list must be sequential: expected {}, got {}."
-Error sequence_error(std::size_t line_number, std::uint64_t expected, std::uint64_t got) {
-  std::string message = "Numbered list must be sequential: expected ";
-  message += std::to_string(expected);
-  message += ", got ";
-  message += std::to_string(got);
-  message += '.';
-  return line_error(line_number, message);
-}
-
 // What a section's scan found a block to be, kept in the low bits of its note in
 // `ContentScratch::blocks`.
 enum class ContentBlockKind : std::uint64_t { kParagraph = 0, kOrderedList = 1, kBulletList = 2 };
@@ -158,7 +148,7 @@ class ContentParser {
       if (!context_.ordered_item.match(line, number)) break;
       Result<std::uint64_t> value = parse_decimal_u64(number[0]);
       if (!value) return std::move(value).error();
-      if (*value != expected) return sequence_error(k + 1, expected, *value);
+      if (*value != expected) return numbering_error(k + 1, "Numbered list must be sequential", expected, *value);
       ++expected;
     }
     return k;

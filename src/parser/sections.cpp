@@ -14,15 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxComponents = 255;
 
-Error jump_error(std::size_t line_number, std::uint64_t expected, std::uint64_t got) {
-  std::string message = "Section numbering jump: expected ";
-  message += std::to_string(expected);
-  message += ", got ";
-  message += std::to_string(got);
-  message += '.';
-  return line_error(line_number, message);
-}
-
 }  // namespace
 
 SectionNumbering::SectionNumbering() : children_of_(1, 0) {}
@@ -76,7 +67,7 @@ Status SectionNumbering::accept(const std::vector<std::uint64_t>& components,
     // Children count up from 0 or 1 by one, so this stays far below the maximum.
     const Children& siblings = children_[list - 1];
     const std::uint64_t expected = siblings.first + siblings.ids.size();
-    if (last != expected) return jump_error(line_number, expected, last);
+    if (last != expected) return numbering_error(line_number, "Section numbering jump", expected, last);
   } else if (components.size() == 1) {
     if (last > 1)
       return line_error(line_number, "First section under ROOT must start with 0 or 1.");

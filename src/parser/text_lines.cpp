@@ -62,6 +62,17 @@ Error line_error(std::size_t line_number, std::string_view message) {
   return Error(std::move(text));
 }
 
+Error numbering_error(std::size_t line_number, std::string_view rule, std::uint64_t expected,
+                      std::uint64_t got) {
+  std::string message(rule);
+  message += ": expected ";
+  message += std::to_string(expected);
+  message += ", got ";
+  message += std::to_string(got);
+  message += '.';
+  return line_error(line_number, message);
+}
+
 Status check_line_rules(const SourceLines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];

@@ -73,6 +73,11 @@ inline bool starts_with_space(std::string_view line) {
 /// The error of a rule tied to a line: "Line {line_number}: {message}".
 Error line_error(std::size_t line_number, std::string_view message);
 
+/// A numbering rule broken at a line: "Line {line_number}: {rule}: expected {expected},
+/// got {got}." (section numbers that jump, list items out of sequence).
+Error numbering_error(std::size_t line_number, std::string_view rule, std::uint64_t expected,
+                      std::uint64_t got);
+
 /// The rules for every line, in line order and for each line in this order: no tab, no
 /// carriage return, no trailing space, at most 10000 code points. Returns the first
 /// breach ("Line {}: ...").
