@@ -19,12 +19,7 @@ constexpr const char* kTooManyDirectives =
     "more than 32 %TAG directives in one document are not supported";
 static_assert(kYamlTagDirectiveLimit == 32, "the message names the limit");
 
-void append_mark(std::string& out, const yaml_mark_t& mark) {
-  out += "line ";
-  out += std::to_string(mark.line + 1);
-  out += " column ";
-  out += std::to_string(mark.column + 1);
-}
+YamlMark mark_of(const yaml_mark_t& mark) { return YamlMark{mark.line, mark.column}; }
 
 bool is_start(const yaml_mark_t& mark) { return mark.line == 0 && mark.column == 0; }
 
@@ -38,8 +33,7 @@ std::string libyaml_error_text(const yaml_parser_t& parser) {
     text = parser.error == YAML_MEMORY_ERROR ? "out of memory" : "unknown libyaml error";
   }
   if (!is_start(parser.problem_mark)) {
-    text += " at ";
-    append_mark(text, parser.problem_mark);
+    text = with_mark(std::move(text), mark_of(parser.problem_mark));
   } else if (parser.problem_offset != 0) {
     text += " at position ";
     text += std::to_string(parser.problem_offset);
@@ -49,10 +43,7 @@ std::string libyaml_error_text(const yaml_parser_t& parser) {
     text += parser.context;
     const bool same = parser.context_mark.line == parser.problem_mark.line &&
                       parser.context_mark.column == parser.problem_mark.column;
-    if (!is_start(parser.context_mark) && !same) {
-      text += " at ";
-      append_mark(text, parser.context_mark);
-    }
+    if (!same) text = with_mark(std::move(text), mark_of(parser.context_mark));
   }
   return text;
 }
