@@ -30,7 +30,7 @@ inline YamlValue map(std::initializer_list<std::pair<YamlValue, YamlValue>> entr
 }
 
 inline YamlValue tagged(std::string name, YamlValue inner) {
-  return YamlValue(YamlTagged{std::move(name), Boxed<YamlValue>(std::move(inner))});
+  return YamlValue(YamlTagged{std::move(name), Box<YamlValue>(std::move(inner))});
 }
 
 inline parser::Node paragraph(std::string text, std::string id = "") {

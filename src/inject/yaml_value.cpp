@@ -241,7 +241,7 @@ Result<YamlValue> Builder::build_scalar(const YamlEvent& event, const PathStep& 
           event.plain ? resolve_plain(text, step, event.mark) : YamlValue(std::string(text));
       if (!inner.ok()) return inner;
       return YamlValue(
-          YamlTagged{std::string(doc_.tag_name(event)), Boxed<YamlValue>(std::move(*inner))});
+          YamlTagged{std::string(doc_.tag_name(event)), Box<YamlValue>(std::move(*inner))});
     }
     case YamlTagKind::kBool:
       if (const auto boolean = parse_yaml_bool(text)) return YamlValue(*boolean);
@@ -345,7 +345,7 @@ Status Builder::close_frame(bool& done) {
   const YamlEvent& start = events_[frame.start];
   if (start.tag == YamlTagKind::kLocal) {
     if (hash) hash = hash_yaml_tagged(doc_.tag_name(start), *hash);
-    value = YamlTagged{std::string(doc_.tag_name(start)), Boxed<YamlValue>(std::move(value))};
+    value = YamlTagged{std::string(doc_.tag_name(start)), Box<YamlValue>(std::move(value))};
   }
   if (frame.resume != kNoResume) {
     pos_ = frame.resume;

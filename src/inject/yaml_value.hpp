@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "parser/box.hpp"
 #include "parser/error.hpp"
 
 // The SIDECAR text loaded as one tree of YAML values (on libyaml's event parser).
@@ -17,27 +18,6 @@ namespace lorvane::inject {
 struct YamlValue;
 struct YamlEntry;
 
-/// A value behind a pointer with value semantics: copying copies the pointee.
-template <typename T>
-class Boxed {
- public:
-  Boxed(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT
-  Boxed(const Boxed& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
-  Boxed(Boxed&&) noexcept = default;
-  Boxed& operator=(const Boxed& other) {
-    if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
-    return *this;
-  }
-  Boxed& operator=(Boxed&&) noexcept = default;
-  T& operator*() { return *ptr_; }
-  const T& operator*() const { return *ptr_; }
-  T* operator->() { return ptr_.get(); }
-  const T* operator->() const { return ptr_.get(); }
-
- private:
-  std::unique_ptr<T> ptr_;
-};
-
 using YamlSequence = std::vector<YamlValue>;
 /// Entries in the order written; keys may be of any kind and are never equal.
 using YamlMapping = std::vector<YamlEntry>;
@@ -46,7 +26,7 @@ using YamlMapping = std::vector<YamlEntry>;
 /// the first "!", or "!" itself for the bare tag, so it is never empty.
 struct YamlTagged {
   std::string name;
-  Boxed<YamlValue> inner;
+  Box<YamlValue> inner;
 };
 
 struct YamlValue {

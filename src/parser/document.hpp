@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "parser/box.hpp"
+
 // The document tree shared by every subsystem: the parser builds it (BASE), the injector
 // changes a deep copy of it (FINAL), the renderer and the JSON form only read it.
 //
@@ -181,28 +183,6 @@ struct AdmonitionNode {
   friend bool operator==(const AdmonitionNode&, const AdmonitionNode&) = default;
 };
 
-/// Holds a large payload on the heap so that a `Node` stays small (the common blocks,
-/// paragraphs and lists, are stored inline). Copying copies the payload.
-template <typename T>
-class NodeBox {
- public:
-  explicit NodeBox(T payload) : ptr_(std::make_unique<T>(std::move(payload))) {}
-  NodeBox(const NodeBox& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
-  NodeBox(NodeBox&&) noexcept = default;
-  NodeBox& operator=(const NodeBox& other) {
-    if (this != &other) ptr_ = other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr;
-    return *this;
-  }
-  NodeBox& operator=(NodeBox&&) noexcept = default;
-  T* get() const { return ptr_.get(); }
-  friend bool operator==(const NodeBox& a, const NodeBox& b) {
-    return a.ptr_ && b.ptr_ ? *a.ptr_ == *b.ptr_ : a.ptr_ == b.ptr_;
-  }
-
- private:
-  std::unique_ptr<T> ptr_;
-};
-
 namespace detail {
 // How each payload kind is stored in the variant: small ones inline, large ones boxed, so
 // that a node of the common kinds costs its own size and not that of the largest kind.
@@ -215,11 +195,11 @@ constexpr bool kStoredInline = std::is_same_v<T, ParagraphNode> ||
                                std::is_same_v<T, BulletListNode> ||
                                std::is_same_v<T, OrderedListNode>;
 template <typename T>
-using Stored = std::conditional_t<kStoredInline<T>, T, NodeBox<T>>;
+using Stored = std::conditional_t<kStoredInline<T>, T, Box<T>>;
 template <typename S>
 constexpr bool kIsBox = false;
 template <typename T>
-constexpr bool kIsBox<NodeBox<T>> = true;
+constexpr bool kIsBox<Box<T>> = true;
 }  // namespace detail
 
 /// The kind of a `Node`, one per payload type, in the order of `Node::Variant`. Walks
@@ -269,7 +249,7 @@ struct Node {
     if constexpr (detail::kStoredInline<T>) {
       return std::get_if<T>(&value);
     } else {
-      auto* box = std::get_if<NodeBox<T>>(&value);
+      auto* box = std::get_if<Box<T>>(&value);
       return box ? box->get() : nullptr;
     }
   }
