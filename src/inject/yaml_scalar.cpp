@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "parser/decimal.hpp"
 #include "parser/text.hpp"
 
 namespace lorvane::inject {
@@ -143,54 +144,6 @@ bool is_decimal_number(std::string_view s) {
     if (digits() == 0) return false;
   }
   return i == s.size();
-}
-
-// The shortest digits that read back to a finite `value`: value = 0.DIGITS x 10^point.
-struct ShortestDigits {
-  bool negative = false;
-  char digits[24] = {};
-  int count = 0;
-  int point = 0;
-};
-
-ShortestDigits shortest_digits(double value) {
-  char buf[64];
-  const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  ShortestDigits d;
-  const char* p = buf;
-  if (*p == '-') {
-    d.negative = true;
-    ++p;
-  }
-  for (; p < result.ptr && *p != 'e'; ++p) {
-    if (*p != '.') d.digits[d.count++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-  d.point = exponent + 1;
-  return d;
-}
-
-void append_zeros(std::string& out, int count) {
-  if (count > 0) out.append(static_cast<std::size_t>(count), '0');
-}
-
-// 0.DIGITS x 10^point without an exponent: "0.000DIGITS", "DIG.ITS" or "DIGITS000.0".
-void append_fixed(std::string& out, std::string_view digits, int point) {
-  const auto count = static_cast<int>(digits.size());
-  if (point <= 0) {
-    out += "0.";
-    append_zeros(out, -point);
-    out += digits;
-  } else if (point < count) {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += '.';
-    out += digits.substr(static_cast<std::size_t>(point));
-  } else {
-    out += digits;
-    append_zeros(out, point - count);
-    out += ".0";
-  }
 }
 
 void append_hex_escape(std::string& out, char32_t cp) {
@@ -370,7 +323,7 @@ void append_float_shortest(std::string& out, double value) {
     out += "0.0";
     return;
   }
-  const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+  const std::string_view digits = d.text();
   if (d.point > -5 && d.point <= 16) {
     append_fixed(out, digits, d.point);
   } else {
@@ -395,7 +348,7 @@ void append_float_plain(std::string& out, double value) {
   }
   const ShortestDigits d = shortest_digits(value);
   if (d.negative) out += '-';
-  append_fixed(out, std::string_view(d.digits, static_cast<std::size_t>(d.count)), d.point);
+  append_fixed(out, d.text(), d.point);
 }
 
 void append_quoted_text(std::string& out, std::string_view text) {

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "parser/decimal.hpp"
+
 namespace lorvane::parser {
 namespace {
 
@@ -446,45 +448,19 @@ void append_json_string(std::string& out, std::string_view text) {
 }
 
 std::string format_json_double(double value) {
-  // Shortest round-trip digits in scientific form, e.g. "-1.2345e+07", then laid out.
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
+  const ShortestDigits d = shortest_digits(value);
+  const std::string_view digits = d.text();
+  const int exponent = d.point - 1;
   std::string out;
-  if (!sci.empty() && sci.front() == '-') {
-    out += '-';
-    sci.remove_prefix(1);
-  }
-  const std::size_t e_pos = sci.find('e');
-  std::string digits;
-  for (char c : sci.substr(0, e_pos))
-    if (c != '.') digits += c;
-  const int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
-
+  if (d.negative) out += '-';
   if (exponent >= -5 && exponent <= 15) {
-    if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out += digits;
-    } else {
-      const auto int_digits = static_cast<std::size_t>(exponent) + 1;
-      if (digits.size() <= int_digits) {
-        out += digits;
-        out.append(int_digits - digits.size(), '0');
-        out += ".0";
-      } else {
-        out.append(digits, 0, int_digits);
-        out += '.';
-        out.append(digits, int_digits);
-      }
-    }
+    append_fixed(out, digits, d.point);
     return out;
   }
   out += digits[0];
   if (digits.size() > 1) {
     out += '.';
-    out.append(digits, 1);
+    out += digits.substr(1);
   }
   out += 'e';
   out += exponent < 0 ? '-' : '+';
