@@ -33,10 +33,10 @@ struct DocumentSize {
   std::size_t nodes = 0;
 };
 
-/// Measures `document`, adding the image sources of its figures to `figure_sources` (if
-/// any). Blocks and list items nest to any depth: walked with stacks, not recursion.
+/// Measures `document`, adding the image sources of its figures to `figure_sources`.
+/// Blocks and list items nest to any depth: walked with stacks, not recursion.
 DocumentSize measure_document(const parser::Document& document,
-                              std::vector<std::string_view>* figure_sources) {
+                              std::vector<std::string_view>& figure_sources) {
   DocumentSize size;
   size.text_bytes = document.title.size() + optional_size(document.subtitle) +
                     optional_size(document.description);
@@ -70,7 +70,7 @@ DocumentSize measure_document(const parser::Document& document,
           [&](const parser::FigureNode& f) {
             bytes += f.src.size() + optional_size(f.alt) + optional_size(f.caption) +
                      optional_size(f.width);
-            if (figure_sources != nullptr) figure_sources->push_back(f.src);
+            figure_sources.push_back(f.src);
           },
           [&](const parser::CodeBlockNode& c) {
             bytes += c.content.size() + optional_size(c.language) + optional_size(c.caption);
@@ -154,14 +154,11 @@ void fill_page(FillRope& base, FillRope& layout, FillRope& body, const TemplateS
 
 }  // namespace
 
-FillBudget document_budget(const parser::Document& document) {
-  FillBudget budget(kFillBudgetSlack);
-  budget.add(kFillBudgetFactor * measure_document(document, nullptr).text_bytes);
-  return budget;
-}
-
-void read_styles_and_images(const parser::Document& document, PageInputs& inputs,
-                            InputReader& reader) {
+void read_page_inputs(const parser::Document& document, PageInputs& inputs, InputReader& reader) {
+  std::vector<std::string_view> sources;
+  const DocumentSize size = measure_document(document, sources);
+  reader.count(size.text_bytes);
+  inputs.content_bytes = 2 * size.text_bytes + 4 * size.table_bytes + 256 * size.nodes;
   const RenderSettings& settings = inputs.settings;
   inputs.css[0] = load_css(settings.css_reset, reader);
   inputs.css[1] = load_css(settings.css_variables, reader);
@@ -169,8 +166,6 @@ void read_styles_and_images(const parser::Document& document, PageInputs& inputs
   inputs.css[3] = load_css(settings.css_blocks, reader);
   inputs.css[4] = load_css(settings.css_header, reader);
   if (!settings.css_cover.empty()) inputs.css[5] = load_css(settings.css_cover, reader);
-  std::vector<std::string_view> sources;
-  measure_document(document, &sources);
   sources.push_back(settings.logo_path);
   for (const std::string_view src : sources) inputs.images.load(src, reader);
 }
@@ -197,16 +192,14 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
         render_page_header(document, settings, templates.header, inputs.images, &budget);
   parts.css = &inputs.css;
 
-  // The page buffer is reserved for about what it will hold, so that it rarely has to grow
-  // (and copy itself) while the blocks are written; memory reserved but never written is
-  // not touched.
-  const DocumentSize size = measure_document(document, nullptr);
+  // The page buffer is reserved for about what it will hold; memory reserved but never
+  // written is not touched.
   std::size_t fixed = templates.base.size() + templates.layout.size() + parts.header.size() +
                       parts.intro.size() + parts.title.size();
   for (const std::string& css : inputs.css) fixed += css.size();
   std::string page;
-  fs::reserve_large_buffer(page, fixed + 2 * size.text_bytes + 4 * size.table_bytes + 256 * size.nodes +
-                                 (outline_on ? estimate_outline_size(document.children) : 0));
+  fs::reserve_large_buffer(page, fixed + inputs.content_bytes +
+                                     (outline_on ? estimate_outline_size(document.children) : 0));
 
   // The blocks and the outline are written straight into the page where the fills put
   // them (see write_fill).
@@ -229,13 +222,13 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
 }
 
 std::string render_document_html(const parser::Document& document) {
-  FillBudget budget = document_budget(document);
+  FillBudget budget(kFillBudgetSlack);
   InputReader reader(budget);
   PageInputs inputs;
   if (std::optional<std::string> text = reader.text("SIDECAR/sidecar.yaml"))
     inputs.settings = parse_render_settings(*text);
   inputs.templates = load_template_set(inputs.settings, reader);
-  read_styles_and_images(document, inputs, reader);
+  read_page_inputs(document, inputs, reader);
   return render_page(document, inputs, budget);
 }
 

@@ -28,19 +28,19 @@ struct PageInputs {
   /// The style blocks: reset, variables, layout, blocks, header, cover.
   std::array<std::string, 6> css;
   ImageFiles images;
+  /// About how large the blocks and outline of the page will be, so that the page buffer
+  /// rarely has to grow (and copy itself) while they are written.
+  std::size_t content_bytes = 0;
 };
 
-/// The fill budget (see FillBudget) of a page before its other inputs are read: 16 times
-/// the document's text, plus 64 MiB. Each input that is read adds 16 times its bytes (see
-/// InputReader), each image file once as a data URI, so that the budget is 16 times
-/// everything the page is made of, plus 64 MiB. A page that the literal fill makes no
-/// longer than that is filled exactly.
-FillBudget document_budget(const parser::Document& document);
-
 /// Reads the CSS files of `inputs.settings` and the image files that the figures of
-/// `document` and the header logo name into `inputs`, through `reader`.
-void read_styles_and_images(const parser::Document& document, PageInputs& inputs,
-                            InputReader& reader);
+/// `document` and the header logo name into `inputs`, through `reader`, and counts the
+/// document's text into the budget, all in one walk over the tree. A render's budget
+/// starts at kFillBudgetSlack and grows by kFillBudgetFactor times each input that is read
+/// (see InputReader), each image file once as a data URI; after this it is that factor
+/// times everything the page is made of, plus the slack. A page that the literal fill
+/// makes no longer than that is filled exactly.
+void read_page_inputs(const parser::Document& document, PageInputs& inputs, InputReader& reader);
 
 /// Assembles the page: blocks, intro, outline in the layout template, header, style
 /// blocks, all filled into the base template, paying from `budget` (which is left with

@@ -33,13 +33,13 @@ const std::filesystem::path kTestData = LORVANE_RENDER_TESTDATA;
 /// The page with the budget that the program gives it, the CSS files and images read from
 /// the working directory.
 std::string render_page(const Document& d, const TemplateSet& t, const RenderSettings& s) {
-  FillBudget budget = document_budget(d);
+  FillBudget budget(kFillBudgetSlack);
   InputReader reader(budget);
   PageInputs inputs{s, t, {}, {}};
   for (const std::string* text : {&t.base, &t.layout, &t.header, &t.section, &t.paragraph,
                                   &t.list, &t.figure, &t.code_block, &t.admonition, &t.table})
     reader.count(text->size());
-  read_styles_and_images(d, inputs, reader);
+  read_page_inputs(d, inputs, reader);
   return render::render_page(d, inputs, budget);
 }
 const std::filesystem::path kSampleSidecar = LORVANE_SAMPLE_SIDECAR;
