@@ -7,9 +7,9 @@
 #include "cli/outputs.hpp"
 #include "cli/platform.hpp"
 #include "inject/apply_sidecar.hpp"
+#include "parser/file_system.hpp"
 #include "parser/text.hpp"
 #include "parser/text_parser.hpp"
-#include "parser/file_system.hpp"
 #include "render/page.hpp"
 
 namespace lorvane::cli {

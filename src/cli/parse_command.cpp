@@ -4,8 +4,8 @@
 
 #include "cli/error_report.hpp"
 #include "cli/outputs.hpp"
-#include "parser/text_parser.hpp"
 #include "parser/file_system.hpp"
+#include "parser/text_parser.hpp"
 
 namespace lorvane::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "parser/text.hpp"
 #include "parser/file_system.hpp"
+#include "parser/text.hpp"
 
 namespace lorvane::render {
 namespace {

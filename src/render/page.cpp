@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/blocks.hpp"
 #include "parser/file_system.hpp"
+#include "render/blocks.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
 #include "render/image.hpp"
