@@ -20,6 +20,13 @@ namespace lorvane::render {
 /// figures (and the logo) show it.
 class ImageFiles {
  public:
+  ImageFiles() = default;
+  // Moves keep the entries where they are; a copy would point into the original.
+  ImageFiles(ImageFiles&&) = default;
+  ImageFiles& operator=(ImageFiles&&) = default;
+  ImageFiles(const ImageFiles&) = delete;
+  ImageFiles& operator=(const ImageFiles&) = delete;
+
   /// Reads the file that `src` names through `reader`, unless `src` passes through (empty,
   /// or beginning with "data:", "http://" or "https://", case-sensitive) or was loaded
   /// before. A file reached by two paths is read once (per MIME type); the data URI of each
