@@ -18,6 +18,9 @@ namespace lorvane::render::testing {
 /// A reader of optional inputs whose budget bounds nothing (beyond the largest file).
 class UnboundedReader {
  public:
+  UnboundedReader() = default;
+  UnboundedReader(const UnboundedReader&) = delete;  // the reader points at the budget
+  UnboundedReader& operator=(const UnboundedReader&) = delete;
   InputReader& operator*() { return reader_; }
   operator InputReader&() { return reader_; }  // NOLINT(google-explicit-constructor)
 
