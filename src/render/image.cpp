@@ -112,13 +112,4 @@ std::string_view image_src_html(std::string_view src, const ImageFiles& images, 
   return storage;
 }
 
-std::string resolve_image_src(std::string_view src) {
-  FillBudget unbounded(SIZE_MAX);
-  InputReader reader(unbounded);
-  ImageFiles images;
-  images.load(src, reader);
-  const std::string* uri = images.data_uri(src);
-  return uri != nullptr ? *uri : std::string(src);
-}
-
 }  // namespace lorvane::render

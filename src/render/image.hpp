@@ -49,11 +49,6 @@ class ImageFiles {
 std::string_view image_src_html(std::string_view src, const ImageFiles& images, FillBudget* budget,
                                 std::string& storage);
 
-/// The text for an img element's source (not yet escaped) with nothing else in the render:
-/// empty for an empty `src`; `src` unchanged when it passes through or names no readable
-/// regular file; otherwise the data URI of the whole file.
-std::string resolve_image_src(std::string_view src);
-
 /// The MIME type for the suffix of `path` (ASCII case ignored): ".png", ".jpg", ".jpeg",
 /// ".gif", ".webp", ".svg", else "application/octet-stream".
 std::string_view mime_type_for_path(std::string_view path);

@@ -18,6 +18,14 @@ std::string base64_encode(std::string_view bytes) {
 
 using testing::ScopedWorkDir;
 
+/// What an img source becomes with nothing else in the render: the data URI of the file
+/// that `src` names, or `src` as written when it passes through or names no readable file.
+std::string resolve_image_src(std::string_view src) {
+  const ImageFiles images = testing::read_images({src});
+  const std::string* uri = images.data_uri(src);
+  return uri != nullptr ? *uri : std::string(src);
+}
+
 // A 1x1 transparent PNG.
 const std::string kTinyPng(
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
