@@ -86,10 +86,51 @@ void append_items(std::string& out, const std::vector<ListItemNode>& items, bool
     append_list_item(out, item, bullet && !item.children.empty(), stack);
 }
 
+/// The template of one block kind, with the built-in text it falls back to. A template is
+/// one of the page's inputs, so its first use is free; every later use is paid from the
+/// budget for what the template adds beyond the built-in text (which the renderer writes
+/// for a block of that kind in any case). A use the budget cannot pay for takes the
+/// built-in text, for that block only, as when the template file cannot be read.
+class BlockTemplate {
+ public:
+  BlockTemplate(std::string_view text, std::string_view builtin)
+      : text_(text), builtin_(builtin), cost_(added_bytes(text.size(), builtin.size())) {}
+
+  /// For the next block of this kind: true when it takes the template (paid), false when
+  /// it takes the built-in text.
+  bool take(FillBudget* budget) {
+    if (!used_) {
+      used_ = true;
+      return true;
+    }
+    return pay_from(budget, cost_);
+  }
+  /// The text of the next block of this kind (see `take`).
+  std::string_view next(FillBudget* budget) { return take(budget) ? text_ : builtin_; }
+
+ private:
+  std::string_view text_;
+  std::string_view builtin_;
+  std::size_t cost_;
+  bool used_ = false;
+};
+
 std::string decimal(unsigned value) {
   char buf[16];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
+}
+
+/// The pairs of a list's fill before its items go in: the tag and the list class.
+std::vector<std::pair<std::string_view, std::string_view>> list_pairs(bool bullet) {
+  return {{"{TAG}", bullet ? "ul" : "ol"},
+          {"{LIST_CLASS}", bullet ? "lrv-bullet-list" : "lrv-ordered-list"}};
+}
+
+PreparedFill paragraph_fill(std::string_view tmpl) { return PreparedFill(tmpl, {}, "{TEXT}", {}); }
+
+PreparedFill list_fill(std::string_view tmpl, bool bullet) {
+  return PreparedFill(tmpl, list_pairs(bullet), "{ITEMS}", {{"{CONTENT}", ""}});
 }
 
 }  // namespace
@@ -112,11 +153,16 @@ class BlockRenderer::Impl {
         code_block_on_(settings.component_on("code_block")),
         table_on_(settings.component_on("table")),
         admonition_on_(settings.component_on("admonition")),
-        paragraph_fill_(templates.paragraph, {}, "{TEXT}", {}),
-        bullet_fill_(templates.list, {{"{TAG}", "ul"}, {"{LIST_CLASS}", "lrv-bullet-list"}},
-                     "{ITEMS}", {{"{CONTENT}", ""}}),
-        ordered_fill_(templates.list, {{"{TAG}", "ol"}, {"{LIST_CLASS}", "lrv-ordered-list"}},
-                      "{ITEMS}", {{"{CONTENT}", ""}}),
+        section_(templates.section, kBuiltinSection),
+        paragraph_(templates.paragraph, kBuiltinParagraph),
+        list_(templates.list, kBuiltinList),
+        figure_(templates.figure, kBuiltinFigure),
+        code_block_(templates.code_block, kBuiltinCodeBlock),
+        admonition_(templates.admonition, kBuiltinAdmonition),
+        table_(templates.table, kBuiltinTable),
+        paragraph_fill_{paragraph_fill(templates.paragraph), paragraph_fill(kBuiltinParagraph)},
+        bullet_fill_{list_fill(templates.list, true), list_fill(kBuiltinList, true)},
+        ordered_fill_{list_fill(templates.list, false), list_fill(kBuiltinList, false)},
         pool_(budget) {}
 
   /// `depth` is the number of templates already open around `node`.
@@ -150,7 +196,7 @@ class BlockRenderer::Impl {
           if (code_block_on_) code_block(out, c);
         },
         [&](const TableNode& t) {
-          if (table_on_) append_table_html(out, t, t_, budget_);
+          if (table_on_) append_table_html(out, t, table_.next(budget_), budget_);
         },
         [&](const AdmonitionNode& a) {
           if (admonition_on_) admonition(out, a, depth + 1);
@@ -164,7 +210,7 @@ class BlockRenderer::Impl {
 
   void paragraph(std::string& out, std::string_view text) {
     // "{TEXT}" is the only pair, so the prepared fill never declines.
-    (void)paragraph_fill_.append_to(
+    (void)paragraph_fill_[paragraph_.take(budget_) ? 0 : 1].append_to(
         out,
         [&](std::string& o) { append_first_line_split(o, text, text.find('\n') != text.npos); },
         budget_);
@@ -180,7 +226,7 @@ class BlockRenderer::Impl {
     const std::string language = code.language ? escape_html(*code.language) : std::string("plain");
     const std::string content = escape_html(code.content);
     RopePool::Lease rope(pool_);
-    rope->reset(t_.code_block);
+    rope->reset(code_block_.next(budget_));
     rope->replace("{CAPTION}", caption);
     rope->replace("{LANGUAGE}", language);
     rope->replace("{CONTENT}", content);
@@ -245,10 +291,11 @@ class BlockRenderer::Impl {
     const std::string anchor = section_anchor(s);
     const std::string number = escape_html(s.number);
     const std::string title = escape_html(s.title);
+    const std::string_view tmpl = section_.next(budget_);
     fill_with_content(
         out, level,
         [&](FillRope& rope, const std::string* content) {
-          rope.reset(t_.section);
+          rope.reset(tmpl);
           rope.replace("{LEVEL}", level_text);
           rope.replace("{ANCHOR}", anchor);
           rope.replace("{HLEVEL}", heading_text);
@@ -263,14 +310,14 @@ class BlockRenderer::Impl {
     auto produce = [&](std::string& o) {
       if (list_item_on_) append_items(o, items, bullet, item_stack_);
     };
-    if ((bullet ? bullet_fill_ : ordered_fill_).append_to(out, produce, budget_)) return;
+    const int which = list_.take(budget_) ? 0 : 1;
+    if ((bullet ? bullet_fill_ : ordered_fill_)[which].append_to(out, produce, budget_)) return;
     // The items hold text that "{CONTENT}" could reach (or are empty): the general fill.
     fill_with_content(
         out, 0,
         [&](FillRope& rope, const std::string* content) {
-          rope.reset(t_.list);
-          rope.replace("{TAG}", bullet ? "ul" : "ol");
-          rope.replace("{LIST_CLASS}", bullet ? "lrv-bullet-list" : "lrv-ordered-list");
+          rope.reset(which == 0 ? std::string_view(t_.list) : kBuiltinList);
+          for (const auto& [placeholder, value] : list_pairs(bullet)) rope.replace(placeholder, value);
           put(rope, "{ITEMS}", content);
           rope.replace("{CONTENT}", "");
         },
@@ -298,7 +345,7 @@ class BlockRenderer::Impl {
       rope.replace(placeholder, src ? *src : std::string_view());
     };
     RopePool::Lease rope(pool_);
-    rope->reset(t_.figure);
+    rope->reset(figure_.next(budget_));
     place_src(*rope, "{SRC}");
     rope->replace("{ALT}", alt);
     rope->replace("{WIDTH_ATTR}", width);
@@ -313,10 +360,11 @@ class BlockRenderer::Impl {
   void admonition(std::string& out, const AdmonitionNode& a, int level) {
     const std::string kind = escape_html(lower_case(a.level));
     const std::string title = escape_html(admonition_title(a));
+    const std::string_view tmpl = admonition_.next(budget_);
     fill_with_content(
         out, level,
         [&](FillRope& rope, const std::string* content) {
-          rope.reset(t_.admonition);
+          rope.reset(tmpl);
           rope.replace("{LEVEL}", kind);
           put(rope, "{CONTENT}", content);
           rope.replace("{TITLE}", title);
@@ -336,9 +384,17 @@ class BlockRenderer::Impl {
   const bool code_block_on_;
   const bool table_on_;
   const bool admonition_on_;
-  const PreparedFill paragraph_fill_;
-  const PreparedFill bullet_fill_;
-  const PreparedFill ordered_fill_;
+  BlockTemplate section_;
+  BlockTemplate paragraph_;
+  BlockTemplate list_;
+  BlockTemplate figure_;
+  BlockTemplate code_block_;
+  BlockTemplate admonition_;
+  BlockTemplate table_;
+  // Each for the block kind's template, then for its built-in text.
+  const PreparedFill paragraph_fill_[2];
+  const PreparedFill bullet_fill_[2];
+  const PreparedFill ordered_fill_[2];
   RopePool pool_;
   ItemStack item_stack_;
 };

@@ -70,6 +70,7 @@ std::string render_block(const Node& node, const TemplateSet& t, const RenderSet
   const ImageFiles images = testing::read_images({figure != nullptr ? figure->src : ""});
   std::string out;
   BlockRenderer(t, s, images, budget).append_block(out, node);
+  unseal_placeholders(out);  // as the page does once it is assembled
   return out;
 }
 

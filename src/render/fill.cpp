@@ -88,6 +88,7 @@ void FillRope::clear() {
   pieces_.clear();
   owned_.reset();
   spare_.reset();
+  sealed_.clear();
   text_bytes_ = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
     deferred_places_[slot] = 0;
@@ -210,16 +211,31 @@ std::size_t FillRope::replace_all(std::string_view placeholder, std::size_t valu
       sink.text(pieces_[i].source, pos, stop);
   };
   std::size_t count = 0;
+  const std::string* sealed = nullptr;
+  std::uint32_t sealed_source = 0;
   scan(placeholder,
        [&](std::size_t piece, std::size_t begin, std::size_t end_piece, std::size_t end) {
+         if (count > 0 && !copy_cost) return;
          // The first copy of the value is free; a copy the budget cannot pay for leaves
-         // this occurrence as written.
-         if (count > 0 && (!copy_cost || !pay_from(budget_, *copy_cost))) return;
+         // this occurrence as written, sealed against every later pair.
+         const bool paid = count == 0 || pay_from(budget_, *copy_cost);
          emit_to(piece, begin);
-         insert(sink);
+         if (paid) {
+           insert(sink);
+           ++count;
+         } else {
+           if (sealed == nullptr) {
+             sealed_.push_back(std::make_unique<std::string>(sealed_placeholder(placeholder)));
+             sealed = sealed_.back().get();
+             if (!sink.flat()) sealed_source = add_source(*sealed);
+           }
+           if (sink.flat())
+             sink.copy(*sealed);
+           else
+             sink.text(sealed_source, 0, sealed->size());
+         }
          i = end_piece;
          pos = end;
-         ++count;
        });
   if (count == 0) return 0;  // nothing was emitted; the pieces stay as they are
   emit_to(pieces_.size(), 0);
@@ -233,7 +249,7 @@ void FillRope::replace(std::string_view placeholder, std::string_view value) {
   note_later_pair(placeholder);
   std::uint32_t source = 0;
   replace_all(
-      placeholder, 1, value.size(), value.size(),
+      placeholder, 1, value.size(), added_bytes(value.size(), placeholder.size()),
       [&](bool flat) {
         if (!flat && !value.empty()) source = add_source(value);
       },
@@ -258,7 +274,7 @@ void FillRope::replace_with(std::string_view placeholder, const FillRope& value)
   // A copy pays for the value's text. A value that holds deferred values goes in at its
   // first place only: a copy of it must be paid for in full, which its text makes
   // possible, so the caller fills again with that text (see `placed_twice`).
-  std::optional<std::size_t> copy_cost = value.text_bytes_;
+  std::optional<std::size_t> copy_cost = added_bytes(value.text_bytes_, placeholder.size());
   if (value.deferred_places_[0] + value.deferred_places_[1] > 0) {
     copy_cost.reset();
     if (occurrences(placeholder) > 1)
@@ -380,6 +396,40 @@ PreparedFill::PreparedFill(
   }
   for (const auto& [p, value] : after) later_.push_back(p);
   placeholder_ = placeholder;
+  sealed_ = sealed_placeholder(placeholder);
+}
+
+namespace {
+
+constexpr unsigned char kSealBit = 0x80;
+
+/// Whether `c` is a sealed byte of a placeholder's name (upper-case letter, digit or "_").
+bool is_sealed_name_byte(unsigned char c) {
+  const auto plain = static_cast<char>(c ^ kSealBit);
+  return c >= kSealBit && ((plain >= 'A' && plain <= 'Z') || (plain >= '0' && plain <= '9') ||
+                           plain == '_');
+}
+
+}  // namespace
+
+std::string sealed_placeholder(std::string_view placeholder) {
+  std::string sealed(placeholder);
+  for (char& c : sealed) c = static_cast<char>(static_cast<unsigned char>(c) ^ kSealBit);
+  return sealed;
+}
+
+void unseal_placeholders(std::string& text) {
+  const auto open = static_cast<char>('{' ^ kSealBit);
+  const auto close = static_cast<unsigned char>('}' ^ kSealBit);
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && is_sealed_name_byte(static_cast<unsigned char>(text[end]))) ++end;
+    if (end < text.size() && static_cast<unsigned char>(text[end]) == close) {
+      for (std::size_t k = at; k <= end; ++k)
+        text[k] = static_cast<char>(static_cast<unsigned char>(text[k]) ^ kSealBit);
+    }
+    at = end;
+  }
 }
 
 std::unique_ptr<FillRope> RopePool::take() {

@@ -75,6 +75,23 @@ inline bool pay_from(FillBudget* budget, std::size_t bytes) {
   return budget == nullptr || budget->pay(bytes);
 }
 
+/// What a copy of `value_bytes` in place of a placeholder of `placeholder_bytes` adds to the
+/// text, and so what it costs: a value no longer than its placeholder costs nothing.
+inline std::size_t added_bytes(std::size_t value_bytes, std::size_t placeholder_bytes) {
+  return value_bytes > placeholder_bytes ? value_bytes - placeholder_bytes : 0;
+}
+
+/// A placeholder whose copy the budget refused stays as written, also for the pairs of
+/// this fill and of every fill around it that name it. Until the page is finished it is
+/// held sealed: each byte with its high bit flipped, so that "{TITLE}" becomes bytes from
+/// 0xFB to 0xFD that no placeholder of the renderer (all ASCII) can match, and that valid
+/// UTF-8 text never holds. Same length as the placeholder, so sizes are unchanged.
+std::string sealed_placeholder(std::string_view placeholder);
+/// Turns every sealed placeholder in `text` back into the placeholder as written.
+/// REQUIRES: `text` is valid UTF-8 apart from sealed placeholders (every text the renderer
+/// is given is).
+void unseal_placeholders(std::string& text);
+
 class FillRope {
  public:
   /// Copies beyond the first that a pair inserts are paid from `budget` (see FillBudget);
@@ -152,8 +169,9 @@ class FillRope {
                 std::size_t& end_piece, std::size_t& end) const;
   /// Replaces every occurrence of `placeholder` by what `insert(sink)` adds; returns the
   /// number of occurrences replaced. Every occurrence but the first pays `copy_cost` from
-  /// the budget; one that cannot be paid for, or every one but the first when there is no
-  /// `copy_cost`, stays as written. When the pieces would become
+  /// the budget; one that cannot be paid for stays as written, sealed (see
+  /// `sealed_placeholder`). Without a `copy_cost` every occurrence but the first stays as
+  /// written, unsealed: the caller fills again (see `placed_twice`). When the pieces would become
   /// many and small, the text is written into a buffer of the rope's own instead (so memory
   /// stays in proportion to the text however many matches a pair has). `prepare(flat)` runs
   /// once the form of the rebuild is known, before it starts.
@@ -177,6 +195,8 @@ class FillRope {
   /// the flattening before, kept for reuse.
   std::unique_ptr<std::string> owned_;
   std::unique_ptr<std::string> spare_;
+  /// The sealed placeholders of refused copies, for as long as the pieces may refer to them.
+  std::vector<std::unique_ptr<std::string>> sealed_;
   std::size_t text_bytes_ = 0;  ///< bytes of the current text outside the deferred values
   std::size_t deferred_places_[kSlots] = {};
   bool placed_twice_[kSlots] = {};
@@ -243,7 +263,8 @@ class PreparedFill {
   /// Appends the filled template, calling `produce(out)` for the value at its first place
   /// and copying it to the others. Returns false, with `out` as it was, when a pair of
   /// `after` could have reached into the value.
-  /// Copies of the value beyond the first are paid from `budget` (if any).
+  /// Copies of the value beyond the first are paid from `budget` (if any); one it cannot pay
+  /// for stays as written, sealed.
   template <typename Produce>
   bool append_to(std::string& out, Produce&& produce, FillBudget* budget) const;
 
@@ -251,6 +272,7 @@ class PreparedFill {
   std::vector<std::string> parts_;
   std::vector<std::string_view> later_;
   std::string placeholder_;
+  std::string sealed_;
 };
 
 /// Ropes for nested fills, reused so that rendering a block allocates nothing new once
@@ -325,11 +347,11 @@ bool PreparedFill::append_to(std::string& out, Produce&& produce, FillBudget* bu
   }
   for (std::size_t i = 1; i < parts_.size(); ++i) {
     if (i > 1) {
-      if (pay_from(budget, value_size)) {
+      if (pay_from(budget, added_bytes(value_size, placeholder_.size()))) {
         out.reserve(out.size() + value_size);
         out.append(out.data() + value_start, value_size);
       } else {
-        out += placeholder_;
+        out += sealed_;
       }
     }
     out += parts_[i];

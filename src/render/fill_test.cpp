@@ -47,6 +47,7 @@ std::string rope_fill(const std::string& tmpl, const std::vector<Pair>& pairs,
       },
       [&](int, std::string& o) { o += pairs[deferred].value; });
   if (refilled != nullptr) *refilled = fills > 1;
+  unseal_placeholders(out);  // as the page does once it is assembled
   return out.substr(3);
 }
 
@@ -57,48 +58,98 @@ struct Case {
   std::string want;
 };
 
-// Within a budget every copy beyond a pair's first is paid; a copy that cannot be stays as
-// written, and a later one that fits is still made — the same in the rope (plain and
-// deferred values) and a prepared fill.
-TEST(FillBudget, CopiesBeyondTheFirstArePaidFor) {
+// Within a budget every copy beyond a pair's first is paid for what it adds beyond its
+// placeholder; a copy that cannot be stays as written, and a later one that fits is still
+// made — the same in the rope (plain and deferred values) and a prepared fill.
+TEST(FillBudget, CopiesBeyondTheFirstArePaidForWhatTheyAdd) {
+  const std::string seven(7, 'x');  // adds 4 bytes in place of "{A}"
   const std::string tmpl = "{A}{A}{A}{A}|{B}";
-  const std::vector<Pair> pairs = {{"{A}", "xxxx"}, {"{B}", "{A}"}};
+  const std::vector<Pair> pairs = {{"{A}", seven}, {"{B}", "{A}"}};
   {
-    FillBudget budget(8);  // two more copies of "xxxx"
-    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget), "xxxxxxxxxxxx{A}|{A}");
+    FillBudget budget(8);  // two more copies
+    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget), seven + seven + seven + "{A}|{A}");
     EXPECT_TRUE(budget.refused());
     EXPECT_EQ(budget.remaining(), 0u);
   }
   {
     // A deferred value placed four times is filled as a text, its copies paid the same way.
-    FillBudget budget(8);
+    FillBudget budget(2);
     EXPECT_EQ(rope_fill("{C}-{C}-{C}-{C}", {{"{C}", "body"}, {"{T}", ""}}, 0, nullptr, &budget),
               "body-body-body-{C}");
   }
   {
     // A refused copy is followed by a smaller one that fits.
     FillBudget budget(5);
-    EXPECT_EQ(rope_fill("{A}{A}{A}|{B}{B}", {{"{A}", "xxxx"}, {"{B}", "y"}}, SIZE_MAX, nullptr,
+    EXPECT_EQ(rope_fill("{A}{A}{A}|{B}{B}", {{"{A}", seven}, {"{B}", "yyyy"}}, SIZE_MAX, nullptr,
                         &budget),
-              "xxxxxxxx{A}|yy");
+              seven + seven + "{A}|yyyyyyyy");
     EXPECT_EQ(budget.remaining(), 0u);
   }
   {
-    FillBudget budget(3);  // not even one more copy
+    FillBudget budget(1);  // not even one more copy
     const PreparedFill prepared("<{V}|{V}>", {}, "{V}", {});
     std::string out;
     EXPECT_TRUE(prepared.append_to(
         out, [](std::string& o) { o += "value"; }, &budget));
+    unseal_placeholders(out);
     EXPECT_EQ(out, "<value|{V}>");
   }
   {
     // Exactly enough is enough; the first copy of every pair is free.
     FillBudget budget(12);
-    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget), "xxxxxxxxxxxxxxxx|{A}");
+    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget),
+              seven + seven + seven + seven + "|{A}");
+    EXPECT_FALSE(budget.refused());
+  }
+  {
+    // A copy no longer than its placeholder adds nothing and costs nothing, also from an
+    // empty budget: a heading's second "{HLEVEL}" is always closed.
+    FillBudget budget(0);
+    EXPECT_EQ(rope_fill("<h{H}>{T}</h{H}>", {{"{H}", "2"}, {"{T}", "title"}}, SIZE_MAX, nullptr,
+                        &budget),
+              "<h2>title</h2>");
+    const PreparedFill prepared("{V}{V}{V}", {}, "{V}", {});
+    std::string out;
+    EXPECT_TRUE(prepared.append_to(out, [](std::string& o) { o += "abc"; }, &budget));
+    EXPECT_EQ(out, "abcabcabc");
     EXPECT_FALSE(budget.refused());
   }
   // Without a budget nothing is bounded: the literal fill.
   EXPECT_EQ(rope_fill(tmpl, pairs), *fill_template(tmpl, as_placeholders(pairs)));
+}
+
+// A copy the budget refused stays as written to the end: no later pair that names its
+// placeholder fills it, in the same fill or in a fill around it.
+TEST(FillBudget, ARefusedCopyStaysAsWrittenForLaterPairs) {
+  const std::string seven(7, 'x');
+  {
+    FillBudget budget(0);
+    EXPECT_EQ(rope_fill("{A}{A}|{B}", {{"{A}", seven}, {"{B}", "b"}, {"{A}", "later"}}, SIZE_MAX,
+                        nullptr, &budget),
+              seven + "{A}|b");
+  }
+  {
+    // The refused copy is in the content of an outer fill whose last pair names it.
+    FillBudget budget(0);
+    FillRope inner(&budget);
+    FillRope outer(&budget);
+    inner.reset("{A}{A}");
+    inner.replace("{A}", seven);
+    outer.reset("[{C}]");
+    outer.replace_with("{C}", inner);
+    outer.replace("{A}", "later");
+    std::string out = outer.text();
+    EXPECT_NE(out, "[" + seven + "{A}]");  // held sealed until the page is finished
+    unseal_placeholders(out);
+    EXPECT_EQ(out, "[" + seven + "{A}]");
+  }
+}
+
+TEST(FillBudget, UnsealingTouchesOnlySealedPlaceholders) {
+  std::string text = "{A}" + sealed_placeholder("{CSS_RESET}") + "é" +
+                     sealed_placeholder("{X}").substr(0, 2) + sealed_placeholder("{}");
+  unseal_placeholders(text);
+  EXPECT_EQ(text, "{A}{CSS_RESET}é" + sealed_placeholder("{X}").substr(0, 2) + "{}");
 }
 
 TEST(FillBudget, PaymentsAreIndependent) {
@@ -116,11 +167,11 @@ TEST(FillBudget, PaymentsAreIndependent) {
 TEST(WriteFill, ARedoneFillPaysOnce) {
   // The content holds "{Z}", which a later pair would reach: the fill is done again with
   // the content as a text. The budget pays what the content paid for itself (5), the two
-  // copies of "{T}" (8) and the second "z" (1), each once: exactly enough is enough, and
-  // one byte less leaves only the last copy as written.
+  // copies of "{T}" (3 bytes each beyond the placeholder) and the second "zzzz" (1), each
+  // once: exactly enough is enough, and one byte less leaves only the last copy as written.
   for (const bool exact : {true, false}) {
     SCOPED_TRACE(exact);
-    FillBudget budget(5 + 8 + 1 - (exact ? 0 : 1));
+    FillBudget budget(5 + 6 + 1 - (exact ? 0 : 1));
     FillRope rope(&budget);
     int fills = 0;
     std::string out;
@@ -129,26 +180,29 @@ TEST(WriteFill, ARedoneFillPaysOnce) {
         [&](FillRope& r, const SlotTexts& texts) {
           ++fills;
           r.reset("{T}{T}{T}|{C}|{Z}");
-          r.replace("{T}", "xxxx");
+          r.replace("{T}", "xxxxxx");
           if (texts[0])
             r.replace("{C}", *texts[0]);
           else
             r.replace_deferred("{C}");
-          r.replace("{Z}", "z");
+          r.replace("{Z}", "zzzz");
         },
         [&](int, std::string& o) {
           o += budget.pay(5) ? "paid{Z}" : "unpaid{Z}";
         });
+    unseal_placeholders(out);
     EXPECT_EQ(fills, 2);
-    EXPECT_EQ(out, exact ? "xxxxxxxxxxxx|paidz|z" : "xxxxxxxxxxxx|paidz|{Z}");
+    EXPECT_EQ(out, exact ? std::string(18, 'x') + "|paidzzzz|zzzz"
+                         : std::string(18, 'x') + "|paidzzzz|{Z}");
     EXPECT_EQ(budget.remaining(), 0u);
   }
 }
 
 TEST(WriteFill, ACopyHoldingDeferredContentIsWholeOrItsPlaceholder) {
-  // The inner value is "[", the content, "]": a copy of it costs 6 bytes, of which only
-  // 2 are text. With 5 the second copy is not made at all; with 6 it is made whole.
-  for (const std::size_t bytes : {std::size_t{5}, std::size_t{6}}) {
+  // The inner value is "[", the content, "]": a copy of it adds 3 bytes beyond "{X}", of
+  // which none are its own text. With 2 the second copy is not made at all; with 3 it is
+  // made whole.
+  for (const std::size_t bytes : {std::size_t{2}, std::size_t{3}}) {
     SCOPED_TRACE(bytes);
     FillBudget budget(bytes);
     FillRope outer(&budget);
@@ -166,7 +220,8 @@ TEST(WriteFill, ACopyHoldingDeferredContentIsWholeOrItsPlaceholder) {
           r.replace_with("{X}", inner);
         },
         [&](int, std::string& o) { o += "body"; });
-    EXPECT_EQ(out, bytes == 5 ? "[body]{X}" : "[body][body]");
+    unseal_placeholders(out);
+    EXPECT_EQ(out, bytes == 2 ? "[body]{X}" : "[body][body]");
   }
 }
 
@@ -178,7 +233,7 @@ TEST(WriteFill, ContentPlacedManyTimesIsPaidLikeText) {
   for (int i = 0; i < 100; ++i) inner_tmpl += "{V}";
   std::string outer_tmpl;
   for (int i = 0; i < 1000; ++i) outer_tmpl += "{I}";
-  FillBudget budget(4096);
+  FillBudget budget(16000);
   FillRope inner(&budget);
   FillRope outer(&budget);
   std::string out;
@@ -193,13 +248,15 @@ TEST(WriteFill, ContentPlacedManyTimesIsPaidLikeText) {
         r.reset(outer_tmpl);
         r.replace_with("{I}", inner);
       },
-      [](int, std::string& o) { o += "v"; });
-  // 99 copies of "v", then 39 copies of the 100-byte inner text, out of 4096.
+      [](int, std::string& o) { o += "vvvv"; });
+  // 99 copies of "vvvv" (1 byte each beyond "{V}"), then 40 copies of the 400-byte inner
+  // text (397 bytes each beyond "{I}"), out of 16,000.
   EXPECT_TRUE(budget.refused());
-  EXPECT_EQ(out.substr(0, 4000), std::string(4000, 'v'));
+  unseal_placeholders(out);
+  EXPECT_EQ(out.substr(0, 16400), std::string(16400, 'v'));
   std::string unpaid;
-  for (int i = 0; i < 960; ++i) unpaid += "{I}";
-  EXPECT_EQ(out.substr(4000), unpaid);
+  for (int i = 0; i < 959; ++i) unpaid += "{I}";
+  EXPECT_EQ(out.substr(16400), unpaid);
 }
 
 TEST(FillRope, MatchesTheLiteralFill) {

@@ -218,6 +218,9 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
         else
           append_outline_html(out, document.children, settings.outline_max_depth);
       });
+  // Copies the budget refused were held sealed, so that no fill around them could reach
+  // them; now they stay as written.
+  if (budget.refused()) unseal_placeholders(page);
   return page;
 }
 

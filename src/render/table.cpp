@@ -94,7 +94,7 @@ void append_table_element(std::string& out, const parser::TableNode& table, Fill
 }
 
 void append_table_html(std::string& out, const parser::TableNode& table,
-                       const TemplateSet& templates, FillBudget* budget) {
+                       std::string_view table_template, FillBudget* budget) {
   std::string caption;
   if (table.caption) {
     caption = "<div class=\"lrv-table-caption\">";
@@ -107,7 +107,7 @@ void append_table_html(std::string& out, const parser::TableNode& table,
   write_fill(
       out, rope,
       [&](FillRope& r, const SlotTexts& texts) {
-        r.reset(templates.table);
+        r.reset(table_template);
         r.replace("{CAPTION}", caption);
         if (texts[0])
           r.replace("{TABLE}", *texts[0]);

@@ -17,10 +17,10 @@ namespace lorvane::render {
 /// written without padding.
 void append_table_element(std::string& out, const parser::TableNode& table, FillBudget* budget);
 
-/// Appends the table block: the table template filled with "{CAPTION}", "{TABLE}" and
+/// Appends the table block: `table_template` filled with "{CAPTION}", "{TABLE}" and
 /// "{DATA_SOURCE}", paying from `budget` (if any) like the other fills. Memory beyond the
 /// output stays constant however many rows and cells the data source has.
 void append_table_html(std::string& out, const parser::TableNode& table,
-                       const TemplateSet& templates, FillBudget* budget);
+                       std::string_view table_template, FillBudget* budget);
 
 }  // namespace lorvane::render

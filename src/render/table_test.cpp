@@ -12,7 +12,7 @@ using Rows = std::vector<std::vector<std::string_view>>;
 
 std::string render_table(const TableNode& table, const TemplateSet& templates) {
   std::string out;
-  append_table_html(out, table, templates, nullptr);
+  append_table_html(out, table, templates.table, nullptr);
   return out;
 }
 
