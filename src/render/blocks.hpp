@@ -18,9 +18,10 @@ namespace lorvane::render {
 
 /// Writes blocks of a document tree as HTML, each kind through its template and under its
 /// component switch; a section or admonition writes its children as well. Figures embed
-/// the data URIs that `images` holds. Copies beyond the first that a fill makes, embedded
-/// images and table padding are paid from `budget` (none: unbounded, the literal fill).
-/// Never fails. The templates, settings, images and budget must outlive the renderer.
+/// the data URIs that `images` holds. What the output holds beyond first copies is paid
+/// from `budget` as FillBudget says (none: unbounded, the literal fill); copies it refused
+/// are held sealed in the output (see `unseal_placeholders`). Never fails. The templates,
+/// settings, images and budget must outlive the renderer.
 class BlockRenderer {
  public:
   BlockRenderer(const TemplateSet& templates, const RenderSettings& settings,

@@ -552,6 +552,61 @@ TEST(DeepTrees, DoublingPastTheBudgetLeavesPlaceholdersAndStaysBounded) {
   EXPECT_TRUE(small.refused());
 }
 
+// A block template is one of the page's inputs: its first use is free, and every later
+// use pays what it adds beyond its kind's built-in text. A block the budget cannot pay for
+// takes the built-in text; every other block is made as usual.
+TEST(BlockTemplates, UsesBeyondTheFirstPayWhatTheTemplateAddsBeyondTheBuiltinText) {
+  TemplateSet t = builtin_template_set();
+  const std::string comment = "<!--" + std::string(100, 'x') + "-->";
+  t.paragraph = std::string(kBuiltinParagraph) + comment;  // adds 107 bytes
+  t.section = std::string(kBuiltinSection).substr(1);      // shorter: always free
+  const NodeList blocks = {paragraph("a"), paragraph("b"), paragraph("c"), paragraph("d")};
+  const Node node = section("1", "s", 1, blocks);
+  const std::string builtin_c = "<p class=\"lrv-paragraph\">c</p><p";
+  {
+    FillBudget budget(2 * 107);  // two more uses
+    const std::string out = render_block(node, t, {}, &budget);
+    EXPECT_EQ(count_of(out, comment), 3u);
+    EXPECT_NE(out.find("<p class=\"lrv-paragraph\">d</p>\n"), std::string::npos);
+    EXPECT_EQ(out.find("<p class=\"lrv-paragraph\">d</p><!--"), std::string::npos);
+    EXPECT_TRUE(budget.refused());
+    // The shorter section template costs nothing: a second section is still made with it.
+    const std::string two = render_block(section("1", "s", 1, {node}), t, {}, &budget);
+    EXPECT_EQ(count_of(two, "section class"), 2u);
+    EXPECT_EQ(count_of(two, "<section class"), 0u);
+  }
+  {
+    FillBudget budget(3 * 107);  // exactly enough
+    EXPECT_EQ(count_of(render_block(node, t, {}, &budget), comment), 4u);
+    EXPECT_FALSE(budget.refused());
+  }
+  {
+    // The built-in texts themselves cost nothing, whatever is left.
+    FillBudget budget(0);
+    EXPECT_EQ(render_block(node, builtin_template_set(), {}, &budget),
+              render_block(node, builtin_template_set(), {}));
+    EXPECT_FALSE(budget.refused());
+  }
+}
+
+// The copies a budget refused inside an inner admonition stay as written: the title pair of
+// the admonition around it does not fill them.
+TEST(BlockTemplates, RefusedCopiesAreNotFilledByTheBlocksAroundThem) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "{TITLE}";
+  const std::string long_title(400, 't');
+  const Node note = admonition("note", {paragraph(text)},
+                               RenderHints{{"title", JsonValue(long_title)}});
+  const Node warning = admonition("warning", {note}, RenderHints{{"title", JsonValue("OUTER")}});
+  FillBudget budget(100 * long_title.size());
+  const std::string out = render_block(warning, builtin_template_set(), {}, &budget);
+  EXPECT_TRUE(budget.refused());
+  const std::size_t made = count_of(out, long_title);
+  EXPECT_GT(made, 100u);
+  EXPECT_EQ(made + count_of(out, "{TITLE}"), 201u);
+  EXPECT_EQ(count_of(out, "OUTER"), 1u);
+}
+
 TEST(DeepTrees, SectionsNestedDeepWithSectionOffDoNotRecurse) {
   Node node = section("1", "s", 1, {paragraph("bottom")});
   for (int i = 0; i < 100000; ++i) {

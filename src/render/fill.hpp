@@ -26,14 +26,23 @@ namespace lorvane::render {
 
 /// Bounds how much text the fills of one render may multiply. Filling follows the pair
 /// order literally, so text that one pair inserts is searched by every later pair: a value
-/// full of a later placeholder, filled with a large value (a paragraph of "{TITLE}" in an
-/// admonition with a long title, CSS files naming each other's placeholders), or templates
-/// that each place their content twice, nested, multiply the page without limit. A render
-/// owns one budget, sized from everything the page is made of, and pays from it every copy
-/// of a value beyond the first that one pair inserts (and the other output that is not in
-/// proportion to the inputs: embedded images, table padding). A copy that cannot be paid
-/// for is not made and stays as written (a placeholder stays a placeholder); a smaller
-/// copy later is still made. A budget is a plain value.
+/// full of a later placeholder filled with a large value, templates that place their content
+/// twice, nested, or a large template filled once per block multiply the page without limit.
+/// A render owns one budget (kFillBudgetFactor times everything the page is made of, plus
+/// kFillBudgetSlack; see InputReader), and this is the invariant it keeps:
+///
+///   The page holds one copy of each template and style block, the first
+///   copy that each fill makes of each value, and the renderer's own markup for each block
+///   (no more than its kind's built-in template and outline entry). Every other byte is
+///   paid from the budget: a further copy of a value, for the bytes it adds beyond its
+///   placeholder (`added_bytes`); a further use of a block template, for the bytes it adds
+///   beyond its kind's built-in text; every embedded image; the padding of short table rows.
+///
+/// What cannot be paid for is not made and stays as written, for that copy only: a value's
+/// placeholder stays, sealed so that no later pair fills it (`sealed_placeholder`); an image
+/// keeps its source path; a row stays without padding; a block takes its kind's built-in
+/// template. Everything else, later and smaller copies included, is made as usual. The page
+/// fuzz target checks the bound on every input. A budget is a plain value.
 class FillBudget {
  public:
   explicit FillBudget(std::size_t bytes) : remaining_(bytes) {}

@@ -38,8 +38,7 @@ struct PageInputs {
 /// document's text into the budget, all in one walk over the tree. A render's budget
 /// starts at kFillBudgetSlack and grows by kFillBudgetFactor times each input that is read
 /// (see InputReader), each image file once as a data URI; after this it is that factor
-/// times everything the page is made of, plus the slack. A page that the literal fill
-/// makes no longer than that is filled exactly.
+/// times everything the page is made of, plus the slack (what it pays for: FillBudget).
 void read_page_inputs(const parser::Document& document, PageInputs& inputs, InputReader& reader);
 
 /// Assembles the page: blocks, intro, outline in the layout template, header, style

@@ -1,7 +1,8 @@
 // Renders documents and templates built from the input: nothing may crash, the page stays
-// within its budget, a page the budget did not cut short equals the one the literal
-// template fills give, and a page it did cut short is that page with some values left as
-// their placeholders.
+// within the bound its budget states, a page the budget did not cut short equals the one
+// the literal template fills give, and a page it did cut short is that page with some values
+// left as their placeholders (or, where a block template is longer than its built-in text,
+// some blocks in the built-in text).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -159,18 +160,92 @@ std::string literal_page(const parser::Document& d, const render::TemplateSet& t
   return *render::reference::fill_template(t.base, pairs);
 }
 
-/// The blocks of `nodes`, at any depth.
-std::size_t count_nodes(const NodeList& nodes) {
-  std::size_t count = 0;
-  std::vector<const NodeList*> stack{&nodes};
+/// What a document gives the page: the bytes of its texts, and its units of markup (blocks,
+/// list items, table data bytes: each may take markup of its own).
+struct DocumentParts {
+  std::size_t text_bytes = 0;
+  std::size_t units = 1;
+};
+
+DocumentParts measure(const parser::Document& d) {
+  DocumentParts parts;
+  auto text = [&](const std::string& s) { parts.text_bytes += s.size(); };
+  auto optional = [&](const std::optional<std::string>& s) {
+    if (s) text(*s);
+  };
+  text(d.title);
+  optional(d.subtitle);
+  optional(d.description);
+  for (const auto& [key, value] : d.metadata) parts.text_bytes += key.size() + value.size();
+  if (d.cover) text(d.cover->title);
+  std::vector<const parser::ListItemNode*> items;
+  std::vector<const NodeList*> stack{&d.children};
   while (!stack.empty()) {
     const NodeList* list = stack.back();
     stack.pop_back();
-    count += list->size();
-    for (const Node& node : *list)
+    for (const Node& node : *list) {
+      ++parts.units;
+      if (const auto* s = node.get_if<parser::SectionNode>()) {
+        text(s->number), text(s->title), text(s->node_id);
+      } else if (const auto* a = node.get_if<parser::AdmonitionNode>()) {
+        text(a->level);
+        parts.text_bytes += render::admonition_title(*a).size();
+      } else if (const auto* p = node.get_if<parser::ParagraphNode>()) {
+        text(p->text);
+      } else if (const auto* t = node.get_if<parser::TableNode>()) {
+        text(t->data_source), optional(t->caption);
+        parts.units += t->data_source.size();
+        if (t->columns)
+          for (const std::string& column : *t->columns) text(column), ++parts.units;
+      } else if (const auto* c = node.get_if<parser::CodeBlockNode>()) {
+        text(c->content), optional(c->language), optional(c->caption);
+      } else if (const auto* f = node.get_if<parser::FigureNode>()) {
+        text(f->src), optional(f->alt), optional(f->caption), optional(f->width);
+      } else if (const auto* b = node.get_if<parser::BulletListNode>()) {
+        for (const auto& item : b->items) items.push_back(&item);
+      } else if (const auto* o = node.get_if<parser::OrderedListNode>()) {
+        for (const auto& item : o->items) items.push_back(&item);
+      }
+      while (!items.empty()) {
+        const parser::ListItemNode* item = items.back();
+        items.pop_back();
+        ++parts.units;
+        text(item->text);
+        for (const auto& child : item->children) items.push_back(&child);
+      }
       if (const NodeList* children = node.child_blocks()) stack.push_back(children);
+    }
   }
-  return count;
+  return parts;
+}
+
+/// The bound every page keeps, whatever its budget (see FillBudget): one copy of each
+/// template; the first copy that each fill makes of each value, which is at most 24 bytes
+/// per byte of the document's text (escaping makes a byte at most 6, and the renderer shows
+/// a text at up to 4 places: a section title in the section, its anchor and the outline, a
+/// code block's text under "{CONTENT}" and "{CODE}"); the renderer's own markup, at most
+/// 1 KiB per unit of the document (a block with its built-in template and outline entry, a
+/// list item, a table cell); and what the budget paid for.
+std::size_t stated_bound(const parser::Document& d, const render::TemplateSet& t,
+                         std::size_t budget) {
+  const DocumentParts parts = measure(d);
+  std::size_t templates = 0;
+  for (const std::string* tmpl : {&t.base, &t.layout, &t.header, &t.section, &t.paragraph,
+                                  &t.list, &t.figure, &t.code_block, &t.admonition, &t.table})
+    templates += tmpl->size();
+  return templates + 24 * parts.text_bytes + 1024 * parts.units + budget;
+}
+
+/// Whether some block template is longer than its kind's built-in text: then a block that
+/// the budget cannot pay for takes the built-in text, and a cut page is no longer the uncut
+/// one with placeholders left in it.
+bool may_take_builtin_templates(const render::TemplateSet& t) {
+  const render::TemplateSet builtin = render::builtin_template_set();
+  return t.section.size() > builtin.section.size() ||
+         t.paragraph.size() > builtin.paragraph.size() || t.list.size() > builtin.list.size() ||
+         t.figure.size() > builtin.figure.size() ||
+         t.code_block.size() > builtin.code_block.size() ||
+         t.admonition.size() > builtin.admonition.size() || t.table.size() > builtin.table.size();
 }
 
 /// The end of the placeholder ("{", upper-case letters or "_", "}") at `at` in `text`, or
@@ -244,13 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kLarge = std::size_t{64} << 10;
   bool cut_short = false;
   const std::string page = page_with(d, inputs, kSmall, cut_short);
-  // What the budget does not pay for is the first copy of every value: in proportion to
-  // the templates and texts of each node (a short input builds a deep chain of nodes).
-  if (page.size() > 2 * kSmall + 64 * size + 2048 * count_nodes(d.children)) __builtin_trap();
+  if (page.size() > stated_bound(d, t, kSmall)) __builtin_trap();
   bool full_cut_short = false;
   const std::string full = cut_short ? page_with(d, inputs, kLarge, full_cut_short) : page;
   if (full_cut_short) return 0;
-  if (cut_short && !is_cut_from(page, full)) __builtin_trap();
+  // A cut page is the uncut page with some copies left as written: their placeholders.
+  if (cut_short && !may_take_builtin_templates(t) && !is_cut_from(page, full)) __builtin_trap();
   render::FillBudget blocks_budget(kLarge);
   const std::string literal = literal_page(d, t, s, blocks_budget);
   if (!blocks_budget.refused() && full != literal) __builtin_trap();
