@@ -24,11 +24,7 @@ class FillRope::Sink {
       rope_.next_.reserve(rope_.pieces_.size() + 16);
       return;
     }
-    // The buffer of the previous flat rebuild is reused once this one is done with it
-    // (a fresh large buffer costs a page fault per page written).
-    buffer_ = std::move(rope_.spare_);
-    if (buffer_ == nullptr) buffer_ = std::make_unique<std::string>();
-    buffer_->clear();
+    buffer_ = std::make_unique<std::string>();
     buffer_->reserve(expected_bytes);
   }
 
@@ -58,7 +54,6 @@ class FillRope::Sink {
       close_run();
       // Every piece now lies in the new buffer: it becomes the only source.
       rope_.sources_.clear();
-      rope_.spare_ = std::move(rope_.owned_);
       rope_.owned_ = std::move(buffer_);
       rope_.add_source(*rope_.owned_);
     }
@@ -87,7 +82,6 @@ void FillRope::clear() {
   sources_.clear();
   pieces_.clear();
   owned_.reset();
-  spare_.reset();
   sealed_.clear();
   text_bytes_ = 0;
   for (int slot = 0; slot < kSlots; ++slot) {

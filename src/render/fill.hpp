@@ -200,10 +200,8 @@ class FillRope {
   std::vector<std::string_view> sources_;
   std::vector<Piece> pieces_;
   std::vector<Piece> next_;
-  /// The text the rope wrote itself when it last flattened its pieces, and the buffer of
-  /// the flattening before, kept for reuse.
+  /// The text the rope wrote itself when it last flattened its pieces.
   std::unique_ptr<std::string> owned_;
-  std::unique_ptr<std::string> spare_;
   /// The sealed placeholders of refused copies, for as long as the pieces may refer to them.
   std::vector<std::unique_ptr<std::string>> sealed_;
   std::size_t text_bytes_ = 0;  ///< bytes of the current text outside the deferred values

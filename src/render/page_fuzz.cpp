@@ -11,6 +11,7 @@
 #include "parser/text.hpp"
 #include "render/blocks.hpp"
 #include "render/html.hpp"
+#include "render/header.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/testing/reference.hpp"

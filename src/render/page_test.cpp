@@ -4,6 +4,7 @@
 
 #include "render/blocks.hpp"
 #include "render/html.hpp"
+#include "render/header.hpp"
 #include "render/outline.hpp"
 #include "render/test_util.hpp"
 #include "render/testing/reference.hpp"

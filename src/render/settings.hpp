@@ -11,22 +11,37 @@
 // one key, a colon and a value per line, skips everything else, and never fails.
 namespace lorvane::render {
 
+/// The default path of each template: what a path setting holds until the `render:` block
+/// sets it, and the file a template is looked up in when its configured path cannot be read.
+inline constexpr const char* kDefaultTemplateBase = "SIDECAR/templates/base.html";
+inline constexpr const char* kDefaultTemplateLayout = "SIDECAR/templates/layout.html";
+inline constexpr const char* kDefaultTemplateHeader = "SIDECAR/templates/header.html";
+inline constexpr const char* kDefaultTemplateSection = "SIDECAR/templates/section.html";
+inline constexpr const char* kDefaultTemplateParagraph = "SIDECAR/templates/paragraph.html";
+inline constexpr const char* kDefaultTemplateList = "SIDECAR/templates/list.html";
+inline constexpr const char* kDefaultTemplateFigure = "SIDECAR/templates/figure.html";
+inline constexpr const char* kDefaultTemplateCodeBlock = "SIDECAR/templates/code_block.html";
+/// The code_block template has a second default path, tried after the first.
+inline constexpr const char* kDefaultTemplateCodeBlockHyphen = "SIDECAR/templates/code-block.html";
+inline constexpr const char* kDefaultTemplateAdmonition = "SIDECAR/templates/admonition.html";
+inline constexpr const char* kDefaultTemplateTable = "SIDECAR/templates/table.html";
+
 struct RenderSettings {
   std::string logo_path;
   std::string header_left;
   std::string header_center;
   std::string header_right;
   std::string outline_title;
-  std::string template_base = "SIDECAR/templates/base.html";
-  std::string template_layout = "SIDECAR/templates/layout.html";
-  std::string template_header = "SIDECAR/templates/header.html";
-  std::string template_section = "SIDECAR/templates/section.html";
-  std::string template_paragraph = "SIDECAR/templates/paragraph.html";
-  std::string template_list = "SIDECAR/templates/list.html";
-  std::string template_figure = "SIDECAR/templates/figure.html";
-  std::string template_code_block = "SIDECAR/templates/code_block.html";
-  std::string template_admonition = "SIDECAR/templates/admonition.html";
-  std::string template_table = "SIDECAR/templates/table.html";
+  std::string template_base = kDefaultTemplateBase;
+  std::string template_layout = kDefaultTemplateLayout;
+  std::string template_header = kDefaultTemplateHeader;
+  std::string template_section = kDefaultTemplateSection;
+  std::string template_paragraph = kDefaultTemplateParagraph;
+  std::string template_list = kDefaultTemplateList;
+  std::string template_figure = kDefaultTemplateFigure;
+  std::string template_code_block = kDefaultTemplateCodeBlock;
+  std::string template_admonition = kDefaultTemplateAdmonition;
+  std::string template_table = kDefaultTemplateTable;
   std::string css_reset = "SIDECAR/css/reset.css";
   std::string css_variables = "SIDECAR/css/variables.css";
   std::string css_layout = "SIDECAR/css/layout.css";

@@ -9,7 +9,7 @@
 #include "render/settings.hpp"
 
 // The ten page templates: how each is found (configured path, default path, built-in
-// text), the built-in texts, how a template is filled, and the CSS style blocks.
+// text), the built-in texts, and the CSS style blocks. Filling is in fill.hpp.
 namespace lorvane::render {
 
 // The built-in texts, used when neither the configured nor the default file can be read.
