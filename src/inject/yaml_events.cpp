@@ -24,8 +24,10 @@ YamlMark mark_of(const yaml_mark_t& mark) { return YamlMark{mark.line, mark.colu
 bool is_start(const yaml_mark_t& mark) { return mark.line == 0 && mark.column == 0; }
 
 // libyaml's problem and context with their positions. Its input checks (invalid UTF-8,
-// control characters) leave the marks at zero and give a byte offset instead.
-std::string libyaml_error_text(const yaml_parser_t& parser) {
+// control characters) leave the marks at zero and give a byte offset instead, counted in
+// what libyaml was given: `skipped` is the length of what was taken off the text's start
+// before, so that the offset is the one in the file as written.
+std::string libyaml_error_text(const yaml_parser_t& parser, std::size_t skipped) {
   std::string text;
   if (parser.problem != nullptr) {
     text = parser.problem;
@@ -34,9 +36,9 @@ std::string libyaml_error_text(const yaml_parser_t& parser) {
   }
   if (!is_start(parser.problem_mark)) {
     text = with_mark(std::move(text), mark_of(parser.problem_mark));
-  } else if (parser.problem_offset != 0) {
+  } else if (parser.problem_offset + skipped != 0) {
     text += " at position ";
-    text += std::to_string(parser.problem_offset);
+    text += std::to_string(parser.problem_offset + skipped);
   }
   if (parser.context != nullptr) {
     text += ", ";
@@ -82,6 +84,7 @@ std::string with_mark(std::string message, YamlMark mark) {
 struct YamlEventReader::Parser {
   yaml_parser_t parser;
   std::string_view rest;  // the text not yet handed to libyaml
+  std::size_t skipped = 0;  // the byte order mark taken off the text's start
   bool too_many_directives = false;
 };
 
@@ -109,9 +112,13 @@ YamlEventReader::YamlEventReader(std::string_view text)
   yaml_parser_initialize(&parser_->parser);
   // A stream may begin with a byte order mark. libyaml is told the encoding, so it would
   // keep the mark and count it as a column of the first line (and then end the root
-  // mapping at the next key of column 0). Skipping it here keeps every position and byte
-  // offset as in the same text without it; a mark anywhere else is libyaml's to judge.
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  // mapping at the next key of column 0). Skipping it here keeps every line and column as
+  // in the same text without it; byte offsets get its length back (`libyaml_error_text`).
+  // A mark anywhere else is libyaml's to judge.
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+    parser_->skipped = kByteOrderMark.size();
+  }
   parser_->rest = text;
   yaml_parser_set_input(&parser_->parser, &YamlEventReader::read_input, parser_.get());
   yaml_parser_set_encoding(&parser_->parser, YAML_UTF8_ENCODING);
@@ -331,7 +338,7 @@ YamlEvents YamlEventReader::read_first_document() {
     yaml_event_t raw;
     if (!yaml_parser_parse(&parser, &raw)) {
       collector.fail(parser_->too_many_directives ? Error(kTooManyDirectives)
-                                                  : Error(libyaml_error_text(parser)));
+                                                  : Error(libyaml_error_text(parser, parser_->skipped)));
       return collector.finish();
     }
     EventGuard guard{&raw};

@@ -531,7 +531,8 @@ TEST(YamlLoad, PositionsCountCharactersAndYamlLineBreaks) {
 }
 
 // An editor may start the file with a byte order mark: the text loads as without it, and
-// the positions and byte offsets of a later error are those of the text without it.
+// the lines and columns of a later error are those of the text without it, while a byte
+// offset counts the mark, as in the file written.
 TEST(YamlLoad, LeadingByteOrderMark) {
   const std::string bom = "\xEF\xBB\xBF";
   EXPECT_EQ(load(bom + "injections: [{type: figure}]\nreclassify: []\n"),
@@ -541,7 +542,6 @@ TEST(YamlLoad, LeadingByteOrderMark) {
   const char* const faulty[] = {
       "injections: []\nreclassify: !!int x\n",
       "injections: []\nreclassify: [\n",
-      "injections: []\nreclassify: \"\x01\"\n",
       "injections: []\n  reclassify: []\n",
       "a: 1\n---\nb: 2\n",
   };
@@ -551,6 +551,21 @@ TEST(YamlLoad, LeadingByteOrderMark) {
     EXPECT_EQ(without.rfind("error: ", 0), 0u);
     EXPECT_EQ(load(bom + text), without);
   }
+  const struct {
+    const char* text;
+    const char* error;
+  } offsets[] = {
+      {"a: b\nc: \"\xC3\xA9 \x01\"",
+       "error: control characters are not allowed at position 15"},
+      {"a: \"\x01\"", "error: control characters are not allowed at position 7"},
+      // At offset 0 of the text libyaml reads, the mark's length is the whole offset.
+      {"\x01", "error: control characters are not allowed at position 3"},
+  };
+  for (const auto& c : offsets) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(load(bom + c.text), c.error);
+  }
+  EXPECT_EQ(load("\x01"), "error: control characters are not allowed");
   EXPECT_EQ(load(bom + "injections: []\nreclassify: !!int x\n"),
             "error: reclassify: invalid value: string \"x\", expected an integer at line 2 column 13");
   // Only the first three bytes are the stream's mark: libyaml judges any other one (it
