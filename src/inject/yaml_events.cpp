@@ -262,6 +262,11 @@ Next DocumentCollector::take_alias(const yaml_event_t& raw, YamlEvent& event) {
   }
   event.kind = YamlEventKind::kAlias;
   event.payload = found->second;  // the alias target
+  if (keeping_) {
+    YamlEvent& target = doc_.events[found->second];
+    if (!target.aliased) ++doc_.aliased_nodes;
+    target.aliased = true;
+  }
   return take_node(event, raw, nullptr, false);
 }
 

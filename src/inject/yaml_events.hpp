@@ -63,6 +63,7 @@ struct YamlEvent {
   YamlEventKind kind = YamlEventKind::kEmpty;
   YamlTagKind tag = YamlTagKind::kNone;
   bool plain = false;  ///< a scalar written plain (not quoted, no block style)
+  bool aliased = false;  ///< a node that an alias refers to
 };
 
 /// The collected events of one document.
@@ -75,6 +76,8 @@ struct YamlEvents {
   std::optional<Error> error;
   /// The events after the flow nesting stop: counted, not kept.
   std::uint64_t counted_past_stop = 0;
+  /// The nodes that aliases refer to (`YamlEvent::aliased`).
+  std::size_t aliased_nodes = 0;
 
   /// The number of events of the document, on which the build's limits rest: those
   /// collected and those counted past the stop.
