@@ -126,6 +126,7 @@ class YamlEventReader {
 
   std::unique_ptr<Parser> parser_;
   std::size_t text_size_;
+  std::size_t anchors_bound_;  // at least the anchors the text can define
   bool stream_ended_ = false;
 };
 
