@@ -51,7 +51,11 @@ struct YamlEvent {
   /// value.
   std::uint64_t offset = 0;
   /// What the kind of event carries, read through the three accessors below. One field
-  /// serves them all because events are a large share of the memory a load takes.
+  /// serves them all because events are a large share of the memory a load takes: against
+  /// three fields, the peak memory of a load is 14 % smaller on the ordinary SIDECAR texts
+  /// of bench/yaml_bench (6.9 against 8.0 bytes per text byte, at 1 MB and at 4 MB) and
+  /// 15 % on a flow list of scalars (29.8 against 35.1), medians of 7 fresh processes;
+  /// the time is the same.
   std::uint64_t payload = 0;
   /// Scalar: the value's size in bytes.
   std::uint64_t scalar_size() const { return payload; }
