@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +33,8 @@ struct Visitor {
 
 Status run_command(const CliCommand& command) { return std::visit(Visitor{}, command); }
 
-Status run_cli(int argc, const char* const* argv) {
+RunOutcome run_cli(int argc, const char* const* argv) {
   std::optional<Cli> cli;
-  int exit_status = 0;
   {
     std::vector<std::string> args;
     if (argc > 1) args.reserve(static_cast<std::size_t>(argc - 1));
@@ -54,11 +52,9 @@ Status run_cli(int argc, const char* const* argv) {
       const CliExit& done = std::get<CliExit>(reading);
       write_stream(stdout, done.out);
       write_stream(stderr, done.err);
-      exit_status = done.status;
+      return CommandLineExit{done.status};
     }
   }
-  // Help, version and usage errors end the run here, once everything above is freed.
-  if (!cli) std::exit(exit_status);
   return run_command(cli->command);
 }
 

@@ -295,6 +295,127 @@ bool flag_of(const CLI::App& app, const std::string& name) {
   return option->count() > 0 && option->as<bool>();
 }
 
+// Arguments are decided left to right: the first one that ends the run decides how. CLI11
+// would act on help and version flags only once all arguments are read (so "--bogus -V"
+// printed the version), but on a flag given a value as soon as it meets it (so
+// "build x -h --no-strict=" was a usage error). And it reads "-V=" or "-h1" as the flag,
+// the rest as further flags. `order_endings` walks the arguments as CLI11 classifies them
+// and gives it only what decides the run:
+// - a help or version flag first: the arguments before it, then the flag alone;
+// - an unrecognised option or a flag given a value first: the arguments without any help
+//   or version flag after it, a short flag's value given in the long spelling, so that
+//   CLI11 refuses it as it refuses "--version=".
+// In a group of short flags ("-hV"), each letter is the next flag; anything else after a
+// flag ("-V=", "-V1") is a value given to it.
+struct Reading {
+  const CLI::App* app;
+  bool positional_only = false;  // after "--"
+};
+
+enum class Ending : std::uint8_t { kNone, kHelpOrVersion, kError };
+
+// The option of `app` named `name` ("--name" or "-c"), or nullptr.
+const CLI::Option* option_named(const CLI::App& app, const std::string& name) {
+  return app.get_option_no_throw(name);
+}
+
+bool is_help_or_version(const CLI::App& app, const CLI::Option* option) {
+  return option != nullptr &&
+         (option == app.get_help_ptr() || option == app.get_help_all_ptr() ||
+          option == app.get_version_ptr());
+}
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What `args[i]` does to the run, read in `reading` (updated); `skip` is set when the
+// argument takes the next one as its value. `flag` is the spelling of the help or version
+// flag found (kHelpOrVersion), or the long spelling of a short flag given a value
+// (kError; empty when the argument itself is the error's text).
+Ending classify(const CLI::App& root, Reading& reading, const std::string& arg, bool& skip,
+                std::string& flag) {
+  skip = false;
+  flag.clear();
+  const CLI::App& app = *reading.app;
+  if (reading.positional_only) return Ending::kNone;
+  if (arg == "--") {
+    reading.positional_only = true;
+    return Ending::kNone;
+  }
+  if (reading.app == &root && root.get_subcommands().empty()) {
+    for (const CLI::App* sub : root.get_subcommands({})) {
+      if (sub->get_name() == arg) {
+        reading.app = sub;
+        return Ending::kNone;
+      }
+    }
+  }
+  std::string name;
+  std::string value;
+  if (CLI::detail::split_long(arg, name, value)) {
+    const CLI::Option* option = option_named(app, "--" + name);
+    if (option == nullptr) return Ending::kError;
+    const bool has_value = arg.find('=') != std::string::npos;
+    if (option->get_items_expected_max() == 0) {
+      if (has_value) return Ending::kError;
+      if (!is_help_or_version(app, option)) return Ending::kNone;
+      flag = arg;
+      return Ending::kHelpOrVersion;
+    }
+    skip = !has_value;
+    return Ending::kNone;
+  }
+  if (!CLI::detail::split_short(arg, name, value)) return Ending::kNone;
+  if (name[0] >= '0' && name[0] <= '9' && option_named(app, "-" + name) == nullptr) {
+    return Ending::kNone;  // a negative number: a positional
+  }
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const CLI::Option* option = option_named(app, std::string{'-', arg[at]});
+    if (option == nullptr) return Ending::kError;
+    if (option->get_items_expected_max() != 0) {
+      skip = at + 1 == arg.size();  // else the rest is its value
+      return Ending::kNone;
+    }
+    const std::string rest = arg.substr(at + 1);
+    if (!rest.empty() && !is_letter(rest[0])) {
+      // "-h" alone has no long name: "--help" (the long help) is refused in the same words.
+      const std::string long_name =
+          option->get_lnames().empty() ? std::string("help") : option->get_lnames().front();
+      flag = "--" + long_name + "=" + (rest[0] == '=' ? rest.substr(1) : rest);
+      return Ending::kError;
+    }
+    if (is_help_or_version(app, option)) {
+      flag = std::string{'-', arg[at]};
+      return Ending::kHelpOrVersion;
+    }
+  }
+  return Ending::kNone;
+}
+
+std::vector<std::string> order_endings(const CLI::App& root, const std::vector<std::string>& args) {
+  Reading reading{&root};
+  std::vector<std::string> decided;
+  decided.reserve(args.size());
+  bool failed = false;  // an unrecognised option or a flag given a value came first
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    bool skip = false;
+    std::string flag;
+    const Ending ending = classify(root, reading, args[i], skip, flag);
+    if (!failed && ending == Ending::kHelpOrVersion) {
+      decided.push_back(flag);
+      return decided;
+    }
+    if (!failed && ending == Ending::kError) {
+      failed = true;
+      decided.push_back(flag.empty() ? args[i] : flag);
+    } else if (!failed || !(ending == Ending::kHelpOrVersion ||
+                            (ending == Ending::kError && !flag.empty()))) {
+      decided.push_back(args[i]);
+    }  // else a help or version flag too late to decide: left out
+    if (skip && i + 1 < args.size()) decided.push_back(args[++i]);
+  }
+  return decided;
+}
+
 // The run that a successfully read command line asks for.
 std::variant<Cli, CliExit> command_of(const CLI::App& root, StreamColours colours) {
   const CLI::App& sub = selected_app(root);
@@ -386,7 +507,7 @@ std::variant<Cli, CliExit> read_command_line(const std::vector<std::string>& arg
                            std::nullopt, colours.err);
       }
     }
-    std::vector<std::string> marked = mark_values(args, marked_forms(root));
+    std::vector<std::string> marked = mark_values(order_endings(root, args), marked_forms(root));
     std::vector<std::string> reversed(marked.rbegin(), marked.rend());  // CLI11 pops from the back
     {
       const TailKeepers keepers(root);

@@ -230,6 +230,15 @@ TEST(ReadCommandLine, FlagsTakeNoValue) {
       {{"help", "--help=true"}, help},
       {{"--version="}, version},
       {{"--version=true"}, version},
+      // The short spellings too: what follows the flag in its argument, unless a letter
+      // (the next flag), is a value given to it.
+      {{"-V="}, version},
+      {{"-V1"}, version},
+      {{"-V=true"}, version},
+      {{"-h="}, help},
+      {{"-h1"}, help},
+      {{"parse", "-h=1"}, help},
+      {{"init", "demo", "-h="}, help},
       // Where no such flag is defined the argument is unexpected, shown as typed.
       {{"parse", "in", "-o", "x", "--force="},
        "error: The following argument was not expected: --force="},
@@ -242,6 +251,55 @@ TEST(ReadCommandLine, FlagsTakeNoValue) {
       {{"help", "--", "--force="}, "error: Unknown subcommand: --force="},
   };
   for (const Case& c : cases) expect_usage_error(c.args, c.first_line);
+}
+
+// Arguments are read left to right, and the first that ends the run decides: a help or
+// version flag prints, an unrecognised option or a flag given a value is a usage error,
+// whatever follows.
+TEST(ReadCommandLine, FirstArgumentThatEndsTheRunDecides) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string first_line;  // of standard output for status 0, of standard error else
+  };
+  const std::string version = "lorvane-cli 2026.4.19-1030";
+  const std::string root_help = "Lorvane command line interface";
+  const std::string build_help = "Build HTML from TEXT input, optionally via SIDECAR injection";
+  const std::string bogus = "error: The following argument was not expected: --bogus";
+  const Case cases[] = {
+      {{"--bogus", "-V"}, 2, bogus},
+      {{"--bogus", "--help"}, 2, bogus},
+      {{"--bogus", "-h"}, 2, bogus},
+      {{"--bogus", "-V="}, 2, bogus},
+      {{"-V", "--bogus"}, 0, version},
+      {{"-V", "--version="}, 0, version},
+      {{"build", "doc.lrv", "-h", "--bogus"}, 0, build_help},
+      {{"build", "doc.lrv", "-h", "--no-strict="}, 0, build_help},
+      {{"build", "doc.lrv", "--no-strict=", "-h"}, 2,
+       "error: no-strict was given a disallowed flag override"},
+      {{"build", "doc.lrv", "--bogus", "-h"}, 2, bogus},
+      {{"init", "x", "-xh"}, 2, "error: The following argument was not expected: -xh"},
+      // A group of short flags is read flag by flag.
+      {{"-Vx"}, 0, version},
+      {{"-hV"}, 0, root_help},
+      {{"-Vh"}, 0, version},
+      {{"build", "-ho", "x"}, 0, build_help},
+      // A value is no flag: "-o -h" gives -o the value "-h".
+      {{"parse", "-o", "-h"}, 2, "error: INPUT is required"},
+      {{"build", "x", "--", "-h"}, 2, "error: The following argument was not expected: -h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliExit done = exit_of(c.args);
+    EXPECT_EQ(done.status, c.status);
+    const std::string& text = c.status == 0 ? done.out : done.err;
+    EXPECT_TRUE((c.status == 0 ? done.err : done.out).empty());
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line) << text;
+  }
+  // A negative number is a value, not an unrecognised option.
+  const CliCommand number = command_of({"parse", "-5", "-o", "x"});
+  ASSERT_TRUE(std::holds_alternative<ParseArgs>(number));
+  EXPECT_EQ(std::get<ParseArgs>(number).input, "-5");
 }
 
 TEST(ReadCommandLine, FlagLikeValuesAreKeptAsTyped) {

@@ -38,7 +38,7 @@ std::optional<parser::JsonValue> yaml_to_json(const YamlValue& value) {
   while (!jobs.empty()) {
     const Job job = jobs.back();
     jobs.pop_back();
-    const YamlValue::Storage& from = job.from->value;
+    const YamlValue::Storage& from = job.from->storage();
     if (std::holds_alternative<std::nullptr_t>(from)) {
       job.to->value = nullptr;
     } else if (const auto* flag = std::get_if<bool>(&from)) {

@@ -24,8 +24,10 @@ YamlMark mark_of(const yaml_mark_t& mark) { return YamlMark{mark.line, mark.colu
 bool is_start(const yaml_mark_t& mark) { return mark.line == 0 && mark.column == 0; }
 
 // libyaml's problem and context with their positions. Its input checks (invalid UTF-8,
-// control characters) leave the marks at zero and give a byte offset instead.
-std::string libyaml_error_text(const yaml_parser_t& parser) {
+// control characters) leave the marks at zero and give a byte offset instead, counted in
+// what libyaml was given: `skipped` is the length of what was taken off the text's start
+// before, so that the offset is the one in the file as written.
+std::string libyaml_error_text(const yaml_parser_t& parser, std::size_t skipped) {
   std::string text;
   if (parser.problem != nullptr) {
     text = parser.problem;
@@ -34,9 +36,9 @@ std::string libyaml_error_text(const yaml_parser_t& parser) {
   }
   if (!is_start(parser.problem_mark)) {
     text = with_mark(std::move(text), mark_of(parser.problem_mark));
-  } else if (parser.problem_offset != 0) {
+  } else if (parser.problem_offset + skipped != 0) {
     text += " at position ";
-    text += std::to_string(parser.problem_offset);
+    text += std::to_string(parser.problem_offset + skipped);
   }
   if (parser.context != nullptr) {
     text += ", ";
@@ -61,6 +63,25 @@ YamlTagKind classify_tag(std::string_view tag) {
   return YamlTagKind::kOther;
 }
 
+bool is_anchor_char(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         c == '-';
+}
+
+// At least as many as the anchors that `text` can define, in all but texts that fail
+// where such an anchor stands: an anchor is "&" followed by its name, and never comes
+// right after a name's character (there the "&" belongs to a scalar or a tag).
+std::size_t anchors_bound(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+    if (at + 1 < text.size() && is_anchor_char(text[at + 1]) &&
+        (at == 0 || !is_anchor_char(text[at - 1]))) {
+      ++count;
+    }
+  }
+  return count;
+}
+
 // Frees a libyaml event on every path out of a scope.
 struct EventGuard {
   yaml_event_t* event;
@@ -82,6 +103,7 @@ std::string with_mark(std::string message, YamlMark mark) {
 struct YamlEventReader::Parser {
   yaml_parser_t parser;
   std::string_view rest;  // the text not yet handed to libyaml
+  std::size_t skipped = 0;  // the byte order mark taken off the text's start
   bool too_many_directives = false;
 };
 
@@ -105,13 +127,17 @@ int YamlEventReader::read_input(void* data, unsigned char* buffer, std::size_t s
 }
 
 YamlEventReader::YamlEventReader(std::string_view text)
-    : parser_(std::make_unique<Parser>()), text_size_(text.size()) {
+    : parser_(std::make_unique<Parser>()), text_size_(text.size()), anchors_bound_(anchors_bound(text)) {
   yaml_parser_initialize(&parser_->parser);
   // A stream may begin with a byte order mark. libyaml is told the encoding, so it would
   // keep the mark and count it as a column of the first line (and then end the root
-  // mapping at the next key of column 0). Skipping it here keeps every position and byte
-  // offset as in the same text without it; a mark anywhere else is libyaml's to judge.
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  // mapping at the next key of column 0). Skipping it here keeps every line and column as
+  // in the same text without it; byte offsets get its length back (`libyaml_error_text`).
+  // A mark anywhere else is libyaml's to judge.
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+    parser_->skipped = kByteOrderMark.size();
+  }
   parser_->rest = text;
   yaml_parser_set_input(&parser_->parser, &YamlEventReader::read_input, parser_.get());
   yaml_parser_set_encoding(&parser_->parser, YAML_UTF8_ENCODING);
@@ -132,8 +158,9 @@ enum class Next : std::uint8_t {
 // defined so far, the collections still open and the budgets that bound the work.
 class DocumentCollector {
  public:
-  explicit DocumentCollector(std::size_t text_size)
-      : tag_budget_(kYamlTagBytesAllowance +
+  DocumentCollector(std::size_t text_size, std::size_t anchors_bound)
+      : anchors_bound_(anchors_bound),
+        tag_budget_(kYamlTagBytesAllowance +
                     kYamlTagBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {
     doc_.arena.reserve(text_size);
     // Room for one event per 8 bytes, more than a SIDECAR text usually needs: pages that
@@ -170,10 +197,26 @@ class DocumentCollector {
     }
   }
 
+  // Puts the anchors defined since the last alias into the table, in order.
+  void index_anchors();
+
+  struct Defined {
+    std::size_t name_offset;  // into `defined_names_`
+    std::size_t name_size;
+    std::uint64_t index;  // the anchored event
+  };
+
   YamlEvents doc_;
+  // Anchors are only looked up by aliases, so they are kept in the order defined until an
+  // alias comes: a text of anchors and no aliases never pays for the table's scattered
+  // writes, which grow with its size beyond the caches (on 4 MB of anchors, half the load).
+  std::vector<Defined> defined_;
+  std::string defined_names_;
   // Keyed by a seeded hash: anchor names are the input's, and names that share a bucket
   // of a fixed hash would make every definition and alias a walk along one long chain.
+  // Sized once, when the first alias comes, for every anchor the text can define.
   std::unordered_map<std::string, std::uint64_t, YamlTextHash, std::equal_to<>> anchors_;
+  const std::size_t anchors_bound_;
   std::vector<Open> open_;  // the collections not yet ended, innermost last
   std::size_t flow_depth_ = 0;
   // Cleared at the flow nesting stop: from then on events are only counted.
@@ -246,7 +289,19 @@ Next DocumentCollector::take(const yaml_event_t& raw) {
 
 // An alias refers to the latest event anchored under its name; one of no anchor before
 // it ends the document's events.
+void DocumentCollector::index_anchors() {
+  if (defined_.empty()) return;
+  if (anchors_.empty()) anchors_.reserve(std::max(anchors_bound_, defined_.size()));
+  for (const Defined& anchor : defined_) {
+    anchors_.insert_or_assign(defined_names_.substr(anchor.name_offset, anchor.name_size),
+                              anchor.index);
+  }
+  defined_.clear();
+  defined_names_.clear();
+}
+
 Next DocumentCollector::take_alias(const yaml_event_t& raw, YamlEvent& event) {
+  index_anchors();
   const auto found =
       anchors_.find(std::string_view(reinterpret_cast<const char*>(raw.data.alias.anchor)));
   if (found == anchors_.end()) {
@@ -255,6 +310,11 @@ Next DocumentCollector::take_alias(const yaml_event_t& raw, YamlEvent& event) {
   }
   event.kind = YamlEventKind::kAlias;
   event.payload = found->second;  // the alias target
+  if (keeping_) {
+    YamlEvent& target = doc_.events[found->second];
+    if (!target.aliased) ++doc_.aliased_nodes;
+    target.aliased = true;
+  }
   return take_node(event, raw, nullptr, false);
 }
 
@@ -298,7 +358,11 @@ Next DocumentCollector::take_node(YamlEvent event, const yaml_event_t& raw, cons
   // Past the stop only the names count: an alias there is never expanded, but one
   // without an anchor before it ends the document's events, as it would have ended
   // collecting.
-  if (anchor != nullptr) anchors_.insert_or_assign(std::string(anchor), index);
+  if (anchor != nullptr) {
+    const std::string_view name(anchor);
+    defined_.push_back({defined_names_.size(), name.size(), index});
+    defined_names_ += name;
+  }
   if (keeping_) {
     if (event.kind == YamlEventKind::kScalar) {
       event.payload = raw.data.scalar.length;  // the scalar size
@@ -325,13 +389,13 @@ Next DocumentCollector::take_node(YamlEvent event, const yaml_event_t& raw, cons
 }  // namespace
 
 YamlEvents YamlEventReader::read_first_document() {
-  DocumentCollector collector(text_size_);
+  DocumentCollector collector(text_size_, anchors_bound_);
   yaml_parser_t& parser = parser_->parser;
   for (;;) {
     yaml_event_t raw;
     if (!yaml_parser_parse(&parser, &raw)) {
       collector.fail(parser_->too_many_directives ? Error(kTooManyDirectives)
-                                                  : Error(libyaml_error_text(parser)));
+                                                  : Error(libyaml_error_text(parser, parser_->skipped)));
       return collector.finish();
     }
     EventGuard guard{&raw};

@@ -51,7 +51,11 @@ struct YamlEvent {
   /// value.
   std::uint64_t offset = 0;
   /// What the kind of event carries, read through the three accessors below. One field
-  /// serves them all because events are a large share of the memory a load takes.
+  /// serves them all because events are a large share of the memory a load takes: against
+  /// three fields, the peak memory of a load is 14 % smaller on the ordinary SIDECAR texts
+  /// of bench/yaml_bench (6.9 against 8.0 bytes per text byte, at 1 MB and at 4 MB) and
+  /// 15 % on a flow list of scalars (29.8 against 35.1), medians of 7 fresh processes;
+  /// the time is the same.
   std::uint64_t payload = 0;
   /// Scalar: the value's size in bytes.
   std::uint64_t scalar_size() const { return payload; }
@@ -63,6 +67,7 @@ struct YamlEvent {
   YamlEventKind kind = YamlEventKind::kEmpty;
   YamlTagKind tag = YamlTagKind::kNone;
   bool plain = false;  ///< a scalar written plain (not quoted, no block style)
+  bool aliased = false;  ///< a node that an alias refers to
 };
 
 /// The collected events of one document.
@@ -75,6 +80,8 @@ struct YamlEvents {
   std::optional<Error> error;
   /// The events after the flow nesting stop: counted, not kept.
   std::uint64_t counted_past_stop = 0;
+  /// The nodes that aliases refer to (`YamlEvent::aliased`).
+  std::size_t aliased_nodes = 0;
 
   /// The number of events of the document, on which the build's limits rest: those
   /// collected and those counted past the stop.
@@ -123,6 +130,7 @@ class YamlEventReader {
 
   std::unique_ptr<Parser> parser_;
   std::size_t text_size_;
+  std::size_t anchors_bound_;  // at least the anchors the text can define
   bool stream_ended_ = false;
 };
 

@@ -100,10 +100,12 @@ struct HashVisitor {
   std::uint64_t operator()(const YamlTagged& tagged) const {
     return hash_yaml_tagged(tagged.name, hash_value(*tagged.inner, seed));
   }
+  // `YamlValue::storage` never holds one; a shared node hashes as what it holds.
+  std::uint64_t operator()(const YamlShared& shared) const { return hash_value(*shared.node, seed); }
 };
 
 std::uint64_t hash_value(const YamlValue& value, std::uint64_t seed) {
-  return std::visit(HashVisitor{seed}, value.value);
+  return std::visit(HashVisitor{seed}, value.storage());
 }
 
 // The hash of every node of two values being compared, each computed once. A comparison
@@ -132,7 +134,7 @@ class HashMemo {
             return HashVisitor{hash_seed()}(v);
           }
         },
-        value.value);
+        value.storage());
     hashes_.emplace(&value, hash);
     return hash;
   }
@@ -173,8 +175,8 @@ bool mappings_equal(const YamlMapping& a, const YamlMapping& b, HashMemo& memo) 
 }
 
 bool values_equal(const YamlValue& a, const YamlValue& b, HashMemo& memo) {
-  const auto& x = a.value;
-  const auto& y = b.value;
+  const auto& x = a.storage();
+  const auto& y = b.storage();
   if (const auto* u = std::get_if<std::uint64_t>(&x)) {
     if (const auto* v = std::get_if<std::uint64_t>(&y)) return *u == *v;
     if (const auto* v = std::get_if<std::int64_t>(&y)) return ints_equal(*u, *v);

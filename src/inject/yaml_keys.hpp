@@ -13,6 +13,10 @@
 // alike, mappings in any entry order.
 namespace lorvane::inject {
 
+/// Key equality: same kind and content; integers by value (1 == 0x1), floats by value
+/// with every NaN equal, an integer never equal to a float or a text.
+bool yaml_keys_equal(const YamlValue& a, const YamlValue& b);
+
 /// The hash of `key`. Its seed is chosen once per process, so that no text can be
 /// written to make many different keys share a hash; results never depend on it.
 std::uint64_t hash_yaml_key(const YamlValue& key);

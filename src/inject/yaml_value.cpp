@@ -1,6 +1,9 @@
 #include "inject/yaml_value.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "inject/limits.hpp"
 #include "inject/yaml_events.hpp"
@@ -32,7 +35,7 @@ std::string duplicate_key_message(const YamlValue& key) {
           out += "in YAML map";
         }
       },
-      key.value);
+      key.storage());
   return out;
 }
 
@@ -67,10 +70,34 @@ struct PathStep {
 
 constexpr std::size_t kNoResume = std::numeric_limits<std::size_t>::max();
 
+// What building a node costs against the limits, as counted while it was built: an alias
+// that shares the node counts the same again, as if it had built a copy.
+struct Cost {
+  std::uint64_t expansions = 0;
+  std::uint64_t values = 0;
+  std::uint64_t bytes = 0;  // scalar and tag bytes
+};
+
+Cost operator-(const Cost& a, const Cost& b) {
+  return {a.expansions - b.expansions, a.values - b.values, a.bytes - b.bytes};
+}
+
+// A complete node that aliases refer to, with what a copy of it would cost and how many
+// levels of collections it holds (itself included; 0 for a scalar).
+struct Anchored {
+  std::shared_ptr<const YamlValue> node;
+  Cost cost;
+  std::size_t height = 0;
+  std::optional<std::uint64_t> hash;  // once it is needed as (part of) a key
+};
+
 struct Frame {
   bool is_mapping = false;
+  bool copied = false;             // read again for an alias, not at its own place
   std::size_t start = 0;           // the start event
   std::size_t resume = kNoResume;  // entered through an alias: where reading goes on after
+  Cost cost_before;                // the build's cost before this collection
+  std::size_t height = 0;          // the most levels of collections among the children
   PathStep step;
   bool has_key = false;  // mapping: a key is placed and its value comes next
   PathStep key_step;     // mapping: the step of the value of the key being read
@@ -87,8 +114,12 @@ struct Frame {
 
 // Builds the value tree from the collected events in reading order, keeping its own stack
 // of open collections instead of recursing, so that the first failure in reading order is
-// the one reported. An alias is expanded by reading the anchored node's events again at
-// the alias's place (tags and scalar rules apply anew), then reading on after the alias.
+// the one reported. A node that aliases refer to is shared once complete: an alias
+// delivers the shared node and counts against the limits what a copy would have counted.
+// Where that would pass a limit (or the node is not complete: an alias inside its own
+// anchored node), the alias is expanded by reading the anchored node's events again at the
+// alias's place (tags and scalar rules apply anew), then reading on after the alias, so
+// that the limit fails exactly where a copy would make it fail.
 class Builder {
  public:
   Builder(const YamlEvents& doc, std::size_t text_size)
@@ -97,7 +128,9 @@ class Builder {
         expansion_limit_(kYamlExpansionsPerEvent * doc.event_count()),
         value_limit_(kYamlValuesAllowance + kYamlValuesPerEvent * doc.event_count()),
         copy_limit_(kYamlCopiedBytesAllowance +
-                    kYamlCopiedBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {}
+                    kYamlCopiedBytesPerTextByte * static_cast<std::uint64_t>(text_size)) {
+    anchored_.reserve(doc.aliased_nodes);
+  }
 
   Result<YamlValue> build();
 
@@ -114,16 +147,28 @@ class Builder {
   Result<YamlValue> resolve_plain(std::string_view text, const PathStep& step, YamlMark mark);
   Status open_frame(std::size_t start, const PathStep& step, std::size_t resume);
   // Puts a finished node into the innermost frame; `done` when it was the root. `hash` is
-  // the hash of a collection built by a hashing frame; a scalar is hashed here, when its
-  // place needs it.
-  Status deliver(YamlValue value, std::optional<std::uint64_t> hash, bool& done);
+  // the hash of a collection built by a hashing frame, or of a shared node; a scalar is
+  // hashed here, when its place needs it. `height`: the levels of collections the node
+  // holds.
+  Status deliver(YamlValue value, std::optional<std::uint64_t> hash, std::size_t height,
+                 bool& done);
   // Closes the innermost frame and delivers its collection.
   Status close_frame(bool& done);
+  // Delivers the node that an alias refers to, shared, when it is complete and a copy of
+  // it would pass no limit here; false when the alias must be expanded instead.
+  Result<bool> share(std::size_t target, bool& done);
+  // Keeps a node that aliases refer to, built at its own place, as a shared node: returns
+  // what takes the node's place.
+  YamlValue keep_anchored(std::size_t start, YamlValue value, const Cost& before,
+                          std::size_t height);
+  Cost cost() const { return {expansions_, values_, bytes_}; }
   Status count_value() {
     if (++values_ > value_limit_) return repetition_error();
     return {};
   }
-  Status count_copy(std::size_t bytes) {
+  Status count_bytes(std::size_t bytes, bool copied) {
+    bytes_ += bytes;
+    if (!copied) return {};
     copied_bytes_ += bytes;
     if (copied_bytes_ > copy_limit_) return repetition_error();
     return {};
@@ -136,6 +181,7 @@ class Builder {
   std::size_t depth_ = 0;
   std::size_t copying_ = 0;  // open frames entered through an alias
   YamlValue root_;
+  std::unordered_map<std::size_t, Anchored> anchored_;  // by the node's first event
   // Every alias expansion counts against the first limit. Since one expansion copies a
   // whole node, the values built (copies included) and the text bytes copied are bounded
   // too, so that no text makes the tree grow beyond a fixed multiple of its size. The
@@ -147,6 +193,8 @@ class Builder {
   const std::uint64_t value_limit_;
   std::uint64_t copied_bytes_ = 0;
   const std::uint64_t copy_limit_;
+  // The scalar and tag bytes of every value built, copied or not, for the cost of nodes.
+  std::uint64_t bytes_ = 0;
 };
 
 PathStep Builder::child_step(const YamlEvent& event) {
@@ -230,10 +278,8 @@ Result<YamlValue> Builder::resolve_plain(std::string_view text, const PathStep& 
 Result<YamlValue> Builder::build_scalar(const YamlEvent& event, const PathStep& step, bool copied) {
   if (Status counted = count_value(); !counted.ok()) return std::move(counted).error();
   const std::string_view text = doc_.value(event);
-  if (copied) {
-    if (Status counted = count_copy(text.size() + event.tag_size); !counted.ok()) {
-      return std::move(counted).error();
-    }
+  if (Status counted = count_bytes(text.size() + event.tag_size, copied); !counted.ok()) {
+    return std::move(counted).error();
   }
   switch (event.tag) {
     case YamlTagKind::kLocal: {
@@ -267,11 +313,10 @@ Result<YamlValue> Builder::build_scalar(const YamlEvent& event, const PathStep& 
 Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t resume) {
   const YamlEvent& event = events_[start];
   if (depth_ == kYamlNestingLimit) return Error(with_mark("recursion limit exceeded", event.mark));
+  const Cost before = cost();
   if (Status counted = count_value(); !counted.ok()) return counted;
   const bool copied = resume != kNoResume || copying_ > 0;
-  if (copied) {
-    if (Status counted = count_copy(event.tag_size); !counted.ok()) return counted;
-  }
+  if (Status counted = count_bytes(event.tag_size, copied); !counted.ok()) return counted;
   bool hashing = false;
   if (depth_ > 0) {
     const Frame& parent = frames_[depth_ - 1];
@@ -280,8 +325,11 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   if (frames_.size() == depth_) frames_.emplace_back();
   Frame& frame = frames_[depth_++];
   frame.is_mapping = event.kind == YamlEventKind::kMappingStart;
+  frame.copied = copied;
   frame.start = start;
   frame.resume = resume;
+  frame.cost_before = before;
+  frame.height = 0;
   frame.step = step;
   frame.has_key = false;
   frame.sequence.clear();
@@ -302,13 +350,15 @@ Status Builder::open_frame(std::size_t start, const PathStep& step, std::size_t 
   return {};
 }
 
-Status Builder::deliver(YamlValue value, std::optional<std::uint64_t> hash, bool& done) {
+Status Builder::deliver(YamlValue value, std::optional<std::uint64_t> hash, std::size_t height,
+                        bool& done) {
   if (depth_ == 0) {
     root_ = std::move(value);
     done = true;
     return {};
   }
   Frame& top = frames_[depth_ - 1];
+  top.height = std::max(top.height, height);
   const bool is_key = top.is_mapping && !top.has_key;
   std::uint64_t value_hash = 0;
   if (top.hashing || is_key) value_hash = hash ? *hash : hash_yaml_key(value);
@@ -353,8 +403,49 @@ Status Builder::close_frame(bool& done) {
   } else {
     ++pos_;
   }
+  const std::size_t height = frame.height + 1;
+  if (start.aliased && !frame.copied) {
+    value = keep_anchored(frame.start, std::move(value), frame.cost_before, height);
+  }
   --depth_;
-  return deliver(std::move(value), hash, done);
+  return deliver(std::move(value), hash, height, done);
+}
+
+YamlValue Builder::keep_anchored(std::size_t start, YamlValue value, const Cost& before,
+                                 std::size_t height) {
+  auto node = std::make_shared<const YamlValue>(std::move(value));
+  anchored_[start] = Anchored{node, cost() - before, height, std::nullopt};
+  return YamlShared{std::move(node)};
+}
+
+Result<bool> Builder::share(std::size_t target, bool& done) {
+  const auto found = anchored_.find(target);
+  if (found == anchored_.end()) return false;  // not complete yet
+  Anchored& anchored = found->second;
+  const Cost& add = anchored.cost;
+  // The alias itself was counted already.
+  if (expansions_ + add.expansions > expansion_limit_ || values_ + add.values > value_limit_ ||
+      copied_bytes_ + add.bytes > copy_limit_ || depth_ + anchored.height > kYamlNestingLimit) {
+    return false;
+  }
+  expansions_ += add.expansions;
+  values_ += add.values;
+  bytes_ += add.bytes;
+  copied_bytes_ += add.bytes;
+  std::optional<std::uint64_t> hash;
+  if (depth_ > 0) {
+    const Frame& top = frames_[depth_ - 1];
+    if (top.hashing || (top.is_mapping && !top.has_key)) {
+      if (!anchored.hash) anchored.hash = hash_yaml_key(*anchored.node);
+      hash = anchored.hash;
+    }
+  }
+  ++pos_;
+  if (Status delivered = deliver(YamlShared{anchored.node}, hash, anchored.height, done);
+      !delivered.ok()) {
+    return std::move(delivered).error();
+  }
+  return true;
 }
 
 Result<YamlValue> Builder::build() {
@@ -376,6 +467,9 @@ Result<YamlValue> Builder::build() {
     if (event.kind == YamlEventKind::kAlias) {
       if (++expansions_ > expansion_limit_) return repetition_error();
       node = static_cast<std::size_t>(event.alias_target());
+      Result<bool> shared = share(node, done);
+      if (!shared.ok()) return std::move(shared).error();
+      if (*shared) continue;
       resume = pos_ + 1;
     }
     const YamlEvent& target = events_[node];
@@ -388,17 +482,21 @@ Result<YamlValue> Builder::build() {
         pos_ = node + 1;
         continue;
       case YamlEventKind::kScalar: {
-        Result<YamlValue> scalar = build_scalar(target, step, resume != kNoResume || copying_ > 0);
+        const bool copied = resume != kNoResume || copying_ > 0;
+        const Cost before = cost();
+        Result<YamlValue> scalar = build_scalar(target, step, copied);
         if (!scalar.ok()) return scalar;
         pos_ = resume != kNoResume ? resume : pos_ + 1;
-        if (Status delivered = deliver(std::move(*scalar), std::nullopt, done); !delivered.ok()) {
+        if (target.aliased && !copied) *scalar = keep_anchored(node, std::move(*scalar), before, 0);
+        if (Status delivered = deliver(std::move(*scalar), std::nullopt, 0, done);
+            !delivered.ok()) {
           return std::move(delivered).error();
         }
         continue;
       }
       case YamlEventKind::kEmpty:
         ++pos_;
-        if (Status delivered = deliver(YamlValue(), std::nullopt, done); !delivered.ok()) {
+        if (Status delivered = deliver(YamlValue(), std::nullopt, 0, done); !delivered.ok()) {
           return std::move(delivered).error();
         }
         continue;
@@ -464,12 +562,14 @@ std::string describe_yaml_value(const YamlValue& value) {
           out = "sequence";
         } else if constexpr (std::is_same_v<T, YamlMapping>) {
           out = "map";
-        } else {
+        } else if constexpr (std::is_same_v<T, YamlTagged>) {
           // Callers untag first; describe what the tag wraps all the same.
           out = describe_yaml_value(yaml_value_untag(*v.inner));
+        } else {
+          out = describe_yaml_value(*v.node);  // never held by `storage()`
         }
       },
-      value.value);
+      value.storage());
   return out;
 }
 

@@ -29,26 +29,40 @@ struct YamlTagged {
   Box<YamlValue> inner;
 };
 
+/// An anchored node, shared by its place and every alias of it: once built it never
+/// changes, so aliases refer to it instead of copying it. Never itself a shared node.
+struct YamlShared {
+  std::shared_ptr<const YamlValue> node;
+};
+
 struct YamlValue {
   /// null, boolean, unsigned integer (0..2^64-1, also for -0 and +5), negative integer
   /// (-2^63..-1), float (NaN always the positive quiet NaN), text, sequence, mapping,
-  /// tagged.
+  /// tagged; or a shared node holding one of these.
   using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
-                               std::string, YamlSequence, YamlMapping, YamlTagged>;
-  // Default-constructed to the first alternative, null. (An initializer here would make
-  // clang instantiate the variant while YamlEntry is still incomplete.)
-  Storage value;
+                               std::string, YamlSequence, YamlMapping, YamlTagged, YamlShared>;
 
   YamlValue() = default;
   template <typename T>
     requires std::is_constructible_v<Storage, T&&>
-  YamlValue(T&& v) : value(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
+  YamlValue(T&& v) : storage_(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
 
-  bool is_null() const { return std::holds_alternative<std::nullptr_t>(value); }
+  /// What the value holds, a shared node's own content in place of the node: never a
+  /// `YamlShared`.
+  const Storage& storage() const {
+    if (const auto* shared = std::get_if<YamlShared>(&storage_)) return shared->node->storage_;
+    return storage_;
+  }
+  bool is_null() const { return std::holds_alternative<std::nullptr_t>(storage()); }
   template <typename T>
   const T* get_if() const {
-    return std::get_if<T>(&value);
+    return std::get_if<T>(&storage());
   }
+
+ private:
+  // Default-constructed to the first alternative, null. (An initializer here would make
+  // clang instantiate the variant while YamlEntry is still incomplete.)
+  Storage storage_;
 };
 
 struct YamlEntry {
@@ -67,10 +81,6 @@ const YamlValue& yaml_value_untag(const YamlValue& value);
 /// matches), after untagging `value`; nullptr when `value` is no mapping or has no such
 /// entry.
 const YamlValue* yaml_value_get(const YamlValue& value, std::string_view key);
-
-/// Key equality: same kind and content; integers by value (1 == 0x1), floats by value
-/// with every NaN equal, an integer never equal to a float or a text.
-bool yaml_keys_equal(const YamlValue& a, const YamlValue& b);
 
 /// The description used in type errors: "unit value", "boolean `true`", "integer `5`",
 /// "floating point `2.0`", "string \"a\\\"b\"", "sequence", "map".

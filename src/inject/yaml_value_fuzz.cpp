@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "inject/yaml_keys.hpp"
 #include "inject/yaml_value.hpp"
 
 namespace {

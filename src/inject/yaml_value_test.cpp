@@ -346,6 +346,24 @@ TEST(YamlLoad, Anchors) {
   check(cases);
 }
 
+// An alias refers to the anchored node itself: no copy is built, however often it is used.
+TEST(YamlLoad, AliasesShareTheAnchoredNode) {
+  const Result<YamlValue> loaded =
+      yaml_from_str_value("a: &x [1, {b: 2}]\nb: *x\ns: &s text\nt: *s\nc: [*x, *s]\n");
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+  const auto* a = yaml_value_get(*loaded, "a")->get_if<YamlSequence>();
+  const auto* c = yaml_value_get(*loaded, "c")->get_if<YamlSequence>();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(yaml_value_get(*loaded, "b")->get_if<YamlSequence>(), a);
+  EXPECT_EQ((*c)[0].get_if<YamlSequence>(), a);
+  const auto* text = yaml_value_get(*loaded, "s")->get_if<std::string>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(*text, "text");
+  EXPECT_EQ(yaml_value_get(*loaded, "t")->get_if<std::string>(), text);
+  EXPECT_EQ((*c)[1].get_if<std::string>(), text);
+}
+
 std::string nested_flow(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST(YamlLoad, NestingLimit) {
@@ -359,6 +377,13 @@ TEST(YamlLoad, NestingLimit) {
   const std::string anchored = "a: &x " + nested_flow(100) + "\n";
   EXPECT_TRUE(yaml_from_str_value(anchored + "b: *x\n").ok());
   EXPECT_EQ(load(anchored + "b: " + std::string(28, '[') + "*x" + std::string(28, ']') + "\n"),
+            "error: recursion limit exceeded at line 1 column 106");
+  // The same through a node that holds an alias: b holds x, 101 levels; at c's 27th
+  // bracket x's innermost collection is the 129th level.
+  const std::string holder = anchored + "b: &b [*x]\nc: ";
+  EXPECT_TRUE(
+      yaml_from_str_value(holder + std::string(26, '[') + "*b" + std::string(26, ']') + "\n").ok());
+  EXPECT_EQ(load(holder + std::string(27, '[') + "*b" + std::string(27, ']') + "\n"),
             "error: recursion limit exceeded at line 1 column 106");
   // A million brackets fail at the 129th, quickly, whatever follows.
   EXPECT_EQ(load(std::string(1'000'000, '[')),
@@ -531,7 +556,8 @@ TEST(YamlLoad, PositionsCountCharactersAndYamlLineBreaks) {
 }
 
 // An editor may start the file with a byte order mark: the text loads as without it, and
-// the positions and byte offsets of a later error are those of the text without it.
+// the lines and columns of a later error are those of the text without it, while a byte
+// offset counts the mark, as in the file written.
 TEST(YamlLoad, LeadingByteOrderMark) {
   const std::string bom = "\xEF\xBB\xBF";
   EXPECT_EQ(load(bom + "injections: [{type: figure}]\nreclassify: []\n"),
@@ -541,7 +567,6 @@ TEST(YamlLoad, LeadingByteOrderMark) {
   const char* const faulty[] = {
       "injections: []\nreclassify: !!int x\n",
       "injections: []\nreclassify: [\n",
-      "injections: []\nreclassify: \"\x01\"\n",
       "injections: []\n  reclassify: []\n",
       "a: 1\n---\nb: 2\n",
   };
@@ -551,6 +576,21 @@ TEST(YamlLoad, LeadingByteOrderMark) {
     EXPECT_EQ(without.rfind("error: ", 0), 0u);
     EXPECT_EQ(load(bom + text), without);
   }
+  const struct {
+    const char* text;
+    const char* error;
+  } offsets[] = {
+      {"a: b\nc: \"\xC3\xA9 \x01\"",
+       "error: control characters are not allowed at position 15"},
+      {"a: \"\x01\"", "error: control characters are not allowed at position 7"},
+      // At offset 0 of the text libyaml reads, the mark's length is the whole offset.
+      {"\x01", "error: control characters are not allowed at position 3"},
+  };
+  for (const auto& c : offsets) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(load(bom + c.text), c.error);
+  }
+  EXPECT_EQ(load("\x01"), "error: control characters are not allowed");
   EXPECT_EQ(load(bom + "injections: []\nreclassify: !!int x\n"),
             "error: reclassify: invalid value: string \"x\", expected an integer at line 2 column 13");
   // Only the first three bytes are the stream's mark: libyaml judges any other one (it
