@@ -61,10 +61,18 @@ std::string adversarial_text(std::size_t target) {
   return out;
 }
 
+/// `text` as inline HTML, into a buffer reserved for it as the page buffer is.
+std::string inline_html(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  lorvane::render::append_inline_html(out, text);
+  return out;
+}
+
 void time_inline(const char* name, const std::string& text) {
   std::size_t out_size = 0;
   const double seconds =
-      bench::best_of(3, [&] { out_size = lorvane::render::render_inline(text).size(); });
+      bench::best_of(3, [&] { out_size = inline_html(text).size(); });
   std::printf("render_inline %-12s %7.1f MB in %7.3f s: %8.1f MB/s (output %.1f MB)\n", name,
               bench::mb(text.size()), seconds, bench::mb(text.size()) / seconds,
               bench::mb(out_size));
@@ -116,7 +124,7 @@ int main() {
   time_inline("adversarial", adversarial);
 
   // The body as the page assembly builds it: rendered HTML with braces here and there.
-  std::string body = lorvane::render::render_inline(ordinary);
+  std::string body = inline_html(ordinary);
   body.resize(50'000'000);
   for (std::size_t i = 4096; i < body.size(); i += 65'536) body.replace(i, 5, "{x} {");
   // The built-in base text, and a base file that holds every placeholder of the fill.

@@ -438,8 +438,6 @@ BlockRenderer::BlockRenderer(const TemplateSet& templates, const RenderSettings&
 
 BlockRenderer::~BlockRenderer() = default;
 
-void BlockRenderer::append_block(std::string& out, const Node& node) { impl_->block(out, node, 0); }
-
 void BlockRenderer::append_blocks(std::string& out, const NodeList& nodes) {
   impl_->children(out, nodes, 0);
 }
@@ -467,12 +465,6 @@ std::string section_anchor(const SectionNode& section) {
   slug.feed(section.number);
   slug.feed("-");
   slug.feed(section.title);
-  return out;
-}
-
-std::string slugify(std::string_view text) {
-  std::string out;
-  Slugger(out).feed(text);
   return out;
 }
 

@@ -30,8 +30,6 @@ class BlockRenderer {
   BlockRenderer(const BlockRenderer&) = delete;
   BlockRenderer& operator=(const BlockRenderer&) = delete;
 
-  /// Appends the HTML of `node` (possibly nothing).
-  void append_block(std::string& out, const parser::Node& node);
   /// Appends the HTML of `nodes`, in order, with no separator.
   void append_blocks(std::string& out, const parser::NodeList& nodes);
 
@@ -44,13 +42,12 @@ class BlockRenderer {
 /// written. Not escaped.
 std::string admonition_title(const parser::AdmonitionNode& admonition);
 
-/// The section's id: `slugify` of its `node_id`, or of number, "-" and title when the
-/// identifier is empty. It is made only of a-z, 0-9, "-" and "_", so it needs no escaping.
+/// The section's id: the slug of its `node_id`, or of number, "-" and title when the
+/// identifier is empty. The slug keeps ASCII letters (lower-cased), ASCII digits, "-" and
+/// "_", makes "." and white space "-" and drops everything else; then runs of "-" become
+/// one and "-" is trimmed at both ends. So it needs no escaping.
 std::string section_anchor(const parser::SectionNode& section);
 
-/// ASCII letters lower-cased, ASCII digits, "-" and "_" kept, "." and white space as "-",
-/// everything else dropped; then runs of "-" become one and "-" is trimmed at both ends.
-std::string slugify(std::string_view text);
 
 /// `text` under the Unicode default lower-case mapping (root locale, so the result does
 /// not depend on the process locale).

@@ -69,7 +69,7 @@ std::string render_block(const Node& node, const TemplateSet& t, const RenderSet
   const FigureNode* figure = node.get_if<FigureNode>();
   const ImageFiles images = testing::read_images({figure != nullptr ? figure->src : ""});
   std::string out;
-  BlockRenderer(t, s, images, budget).append_block(out, node);
+  BlockRenderer(t, s, images, budget).append_blocks(out, NodeList{node});
   unseal_placeholders(out);  // as the page does once it is assembled
   return out;
 }
@@ -219,8 +219,9 @@ TEST(RenderLists, ItemTextWithLineFeed) {
 }
 
 TEST(RenderLists, DeeplyNestedItemsDoNotRecurse) {
-  Node list = OrderedListNode{{item("0")}, "ol"};
-  ListItemNode& root = list.get_if<OrderedListNode>()->items[0];
+  NodeList list;
+  list.emplace_back(OrderedListNode{{item("0")}, "ol"});
+  ListItemNode& root = list[0].get_if<OrderedListNode>()->items[0];
   ListItemNode* tail = &root;
   for (int i = 1; i < 20000; ++i) {
     tail->children.push_back(item(std::to_string(i)));
@@ -229,7 +230,7 @@ TEST(RenderLists, DeeplyNestedItemsDoNotRecurse) {
   TemplateSet t;
   t.list = "{ITEMS}";
   std::string out;
-  lorvane::testing::run_with_small_stack([&] { out = render_block(list, t, {}); }, 256 * 1024);
+  lorvane::testing::run_with_small_stack([&] { out = render_blocks(list, t, {}); }, 256 * 1024);
   std::string want = "<li>0";
   for (int i = 1; i < 20000; ++i)
     want += "\n<ul class=\"lrv-list lrv-bullet-list\">\n<li>" + std::to_string(i);
@@ -354,7 +355,7 @@ TEST(RenderAdmonition, LevelUsesUnicodeLowerCaseIndependentOfLocale) {
   }
 }
 
-TEST(Slugify, Examples) {
+TEST(SectionAnchor, SlugOfTheIdentifier) {
   const std::pair<const char*, const char*> cases[] = {
       {"A  B", "a-b"},
       {"--x--", "x"},
@@ -372,7 +373,9 @@ TEST(Slugify, Examples) {
   };
   for (const auto& [text, want] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(slugify(text), want);
+    SectionNode s;
+    s.node_id = text;
+    EXPECT_EQ(section_anchor(s), want);
   }
 }
 

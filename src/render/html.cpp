@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#include "parser/file_system.hpp"
 #include "parser/text.hpp"
 
 namespace lorvane::render {
@@ -222,15 +221,6 @@ void append_escaped_html(std::string& out, std::string_view text) {
     run = i + 1;
   }
   out.append(text.data() + run, text.size() - run);
-}
-
-std::string render_inline(std::string_view text) {
-  std::string out;
-  // A fresh buffer of many megabytes costs a page fault per page written, which would
-  // outweigh the work of filling it.
-  fs::reserve_large_buffer(out, text.size() + text.size() / 2);
-  append_inline_html(out, text);
-  return out;
 }
 
 void append_inline_html(std::string& out, std::string_view text) {

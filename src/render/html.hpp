@@ -14,10 +14,9 @@ namespace lorvane::render {
 std::string escape_html(std::string_view text);
 void append_escaped_html(std::string& out, std::string_view text);
 
-/// Running text as HTML: escaped, each line feed as "<br/>\n", and addresses beginning
-/// "https://", "http://" or "mailto:" and bare host names (with an optional path) as links.
-/// Linear in the length of `text`.
-std::string render_inline(std::string_view text);
+/// Appends running text as HTML: escaped, each line feed as "<br/>\n", and addresses
+/// beginning "https://", "http://" or "mailto:" and bare host names (with an optional path)
+/// as links. Linear in the length of `text`.
 void append_inline_html(std::string& out, std::string_view text);
 
 /// Splits `token` into the link part and the trailing punctuation that does not belong

@@ -166,6 +166,13 @@ std::string render_inline(std::string_view utf8) {
 
 }  // namespace reference
 
+/// `text` through the inline renderer.
+std::string render_inline(std::string_view text) {
+  std::string out;
+  append_inline_html(out, text);
+  return out;
+}
+
 std::string link(const std::string& target, const std::string& text) {
   return reference::link_markup(target, text);
 }
