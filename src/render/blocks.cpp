@@ -96,17 +96,15 @@ class BlockTemplate {
   BlockTemplate(std::string_view text, std::string_view builtin)
       : text_(text), builtin_(builtin), cost_(added_bytes(text.size(), builtin.size())) {}
 
-  /// For the next block of this kind: true when it takes the template (paid), false when
-  /// it takes the built-in text.
-  bool take(FillBudget* budget) {
+  /// The text of the next block of this kind: the template, or the built-in text when the
+  /// budget cannot pay for it.
+  std::string_view next(FillBudget* budget) {
     if (!used_) {
       used_ = true;
-      return true;
+      return text_;
     }
-    return pay_from(budget, cost_);
+    return pay_from(budget, cost_) ? text_ : builtin_;
   }
-  /// The text of the next block of this kind (see `take`).
-  std::string_view next(FillBudget* budget) { return take(budget) ? text_ : builtin_; }
 
  private:
   std::string_view text_;
@@ -119,18 +117,6 @@ std::string decimal(unsigned value) {
   char buf[16];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
-}
-
-/// The pairs of a list's fill before its items go in: the tag and the list class.
-std::vector<std::pair<std::string_view, std::string_view>> list_pairs(bool bullet) {
-  return {{"{TAG}", bullet ? "ul" : "ol"},
-          {"{LIST_CLASS}", bullet ? "lrv-bullet-list" : "lrv-ordered-list"}};
-}
-
-PreparedFill paragraph_fill(std::string_view tmpl) { return PreparedFill(tmpl, {}, "{TEXT}", {}); }
-
-PreparedFill list_fill(std::string_view tmpl, bool bullet) {
-  return PreparedFill(tmpl, list_pairs(bullet), "{ITEMS}", {{"{CONTENT}", ""}});
 }
 
 }  // namespace
@@ -160,9 +146,6 @@ class BlockRenderer::Impl {
         code_block_(templates.code_block, kBuiltinCodeBlock),
         admonition_(templates.admonition, kBuiltinAdmonition),
         table_(templates.table, kBuiltinTable),
-        paragraph_fill_{paragraph_fill(templates.paragraph), paragraph_fill(kBuiltinParagraph)},
-        bullet_fill_{list_fill(templates.list, true), list_fill(kBuiltinList, true)},
-        ordered_fill_{list_fill(templates.list, false), list_fill(kBuiltinList, false)},
         pool_(budget) {}
 
   /// `depth` is the number of templates already open around `node`.
@@ -209,11 +192,14 @@ class BlockRenderer::Impl {
   }
 
   void paragraph(std::string& out, std::string_view text) {
-    // "{TEXT}" is the only pair, so the prepared fill never declines.
-    (void)paragraph_fill_[paragraph_.take(budget_) ? 0 : 1].append_to(
-        out,
-        [&](std::string& o) { append_first_line_split(o, text, text.find('\n') != text.npos); },
-        budget_);
+    const std::string_view tmpl = paragraph_.next(budget_);
+    fill_with_content(
+        out, 0,
+        [&](FillRope& rope, const std::string* content) {
+          rope.reset(tmpl);
+          put(rope, "{TEXT}", content);
+        },
+        [&](std::string& o) { append_first_line_split(o, text, text.find('\n') != text.npos); });
   }
 
   void code_block(std::string& out, const CodeBlockNode& code) {
@@ -307,21 +293,19 @@ class BlockRenderer::Impl {
   }
 
   void list(std::string& out, const std::vector<ListItemNode>& items, bool bullet) {
-    auto produce = [&](std::string& o) {
-      if (list_item_on_) append_items(o, items, bullet, item_stack_);
-    };
-    const int which = list_.take(budget_) ? 0 : 1;
-    if ((bullet ? bullet_fill_ : ordered_fill_)[which].append_to(out, produce, budget_)) return;
-    // The items hold text that "{CONTENT}" could reach (or are empty): the general fill.
+    const std::string_view tmpl = list_.next(budget_);
     fill_with_content(
         out, 0,
         [&](FillRope& rope, const std::string* content) {
-          rope.reset(which == 0 ? std::string_view(t_.list) : kBuiltinList);
-          for (const auto& [placeholder, value] : list_pairs(bullet)) rope.replace(placeholder, value);
+          rope.reset(tmpl);
+          rope.replace("{TAG}", bullet ? "ul" : "ol");
+          rope.replace("{LIST_CLASS}", bullet ? "lrv-bullet-list" : "lrv-ordered-list");
           put(rope, "{ITEMS}", content);
           rope.replace("{CONTENT}", "");
         },
-        produce);
+        [&](std::string& o) {
+          if (list_item_on_) append_items(o, items, bullet, item_stack_);
+        });
   }
 
   void figure(std::string& out, const FigureNode& f) {
@@ -391,10 +375,6 @@ class BlockRenderer::Impl {
   BlockTemplate code_block_;
   BlockTemplate admonition_;
   BlockTemplate table_;
-  // Each for the block kind's template, then for its built-in text.
-  const PreparedFill paragraph_fill_[2];
-  const PreparedFill bullet_fill_[2];
-  const PreparedFill ordered_fill_[2];
   RopePool pool_;
   ItemStack item_stack_;
 };

@@ -363,36 +363,6 @@ bool is_isolated_from(std::string_view text, const std::vector<std::string_view>
   return true;
 }
 
-PreparedFill::PreparedFill(
-    std::string_view text, const std::vector<std::pair<std::string_view, std::string_view>>& before,
-    std::string_view placeholder,
-    const std::vector<std::pair<std::string_view, std::string_view>>& after) {
-  FillRope rope;
-  rope.reset(text);
-  for (const auto& [p, value] : before) rope.replace(p, value);
-  const std::string filled = rope.text();
-  // Cut at the occurrences of `placeholder`, left to right without overlap.
-  std::vector<std::string_view> cuts;
-  std::size_t start = 0;
-  if (!placeholder.empty()) {
-    for (std::size_t at = filled.find(placeholder); at != std::string::npos;
-         at = filled.find(placeholder, start)) {
-      cuts.push_back(std::string_view(filled).substr(start, at - start));
-      start = at + placeholder.size();
-    }
-  }
-  cuts.push_back(std::string_view(filled).substr(start));
-  for (std::string_view cut : cuts) {
-    FillRope part;
-    part.reset(cut);
-    for (const auto& [p, value] : after) part.replace(p, value);
-    parts_.push_back(part.text());
-  }
-  for (const auto& [p, value] : after) later_.push_back(p);
-  placeholder_ = placeholder;
-  sealed_ = sealed_placeholder(placeholder);
-}
-
 namespace {
 
 constexpr unsigned char kSealBit = 0x80;

@@ -254,34 +254,6 @@ void write_fill(std::string& out, FillRope& rope, Fill&& fill, Produce&& produce
 /// occurrence of any of `placeholders` (not inside it, not across either of its edges).
 bool is_isolated_from(std::string_view text, const std::vector<std::string_view>& placeholders);
 
-/// A template prepared once for many fills whose pairs are fixed except one, which takes
-/// a deferred value (the paragraph and list templates): `before` is applied to the
-/// template, the text is cut at the occurrences of `placeholder`, and `after` is applied to
-/// each part. Filling then only writes the parts around the value, which gives the literal
-/// result whenever the value is isolated from the placeholders of `after` (see
-/// `is_isolated_from`); otherwise `append_to` declines and the caller fills another way.
-class PreparedFill {
- public:
-  PreparedFill(std::string_view text,
-               const std::vector<std::pair<std::string_view, std::string_view>>& before,
-               std::string_view placeholder,
-               const std::vector<std::pair<std::string_view, std::string_view>>& after);
-
-  /// Appends the filled template, calling `produce(out)` for the value at its first place
-  /// and copying it to the others. Returns false, with `out` as it was, when a pair of
-  /// `after` could have reached into the value.
-  /// Copies of the value beyond the first are paid from `budget` (if any); one it cannot pay
-  /// for stays as written, sealed.
-  template <typename Produce>
-  bool append_to(std::string& out, Produce&& produce, FillBudget* budget) const;
-
- private:
-  std::vector<std::string> parts_;
-  std::vector<std::string_view> later_;
-  std::string placeholder_;
-  std::string sealed_;
-};
-
 /// Ropes for nested fills, reused so that rendering a block allocates nothing new once
 /// the pool has grown to the nesting depth. `Lease` hands one out and returns it.
 class RopePool {
@@ -335,33 +307,6 @@ bool FillRope::append_slots(std::string& out, Produce&& produce,
       out.resize(start);
       return false;
     }
-  }
-  return true;
-}
-
-template <typename Produce>
-bool PreparedFill::append_to(std::string& out, Produce&& produce, FillBudget* budget) const {
-  const std::size_t start = out.size();
-  out += parts_[0];
-  if (parts_.size() == 1) return true;
-  const std::size_t value_start = out.size();
-  produce(out);
-  const std::size_t value_size = out.size() - value_start;
-  if (!later_.empty() &&
-      !is_isolated_from(std::string_view(out).substr(value_start, value_size), later_)) {
-    out.resize(start);
-    return false;
-  }
-  for (std::size_t i = 1; i < parts_.size(); ++i) {
-    if (i > 1) {
-      if (pay_from(budget, added_bytes(value_size, placeholder_.size()))) {
-        out.reserve(out.size() + value_size);
-        out.append(out.data() + value_start, value_size);
-      } else {
-        out += sealed_;
-      }
-    }
-    out += parts_[i];
   }
   return true;
 }

@@ -60,7 +60,7 @@ struct Case {
 
 // Within a budget every copy beyond a pair's first is paid for what it adds beyond its
 // placeholder; a copy that cannot be stays as written, and a later one that fits is still
-// made — the same in the rope (plain and deferred values) and a prepared fill.
+// made — the same for plain and deferred values.
 TEST(FillBudget, CopiesBeyondTheFirstArePaidForWhatTheyAdd) {
   const std::string seven(7, 'x');  // adds 4 bytes in place of "{A}"
   const std::string tmpl = "{A}{A}{A}{A}|{B}";
@@ -86,13 +86,8 @@ TEST(FillBudget, CopiesBeyondTheFirstArePaidForWhatTheyAdd) {
     EXPECT_EQ(budget.remaining(), 0u);
   }
   {
-    FillBudget budget(1);  // not even one more copy
-    const PreparedFill prepared("<{V}|{V}>", {}, "{V}", {});
-    std::string out;
-    EXPECT_TRUE(prepared.append_to(
-        out, [](std::string& o) { o += "value"; }, &budget));
-    unseal_placeholders(out);
-    EXPECT_EQ(out, "<value|{V}>");
+    FillBudget budget(1);  // not even one more copy of the deferred value
+    EXPECT_EQ(rope_fill("<{V}|{V}>", {{"{V}", "value"}}, 0, nullptr, &budget), "<value|{V}>");
   }
   {
     // Exactly enough is enough; the first copy of every pair is free.
@@ -108,10 +103,7 @@ TEST(FillBudget, CopiesBeyondTheFirstArePaidForWhatTheyAdd) {
     EXPECT_EQ(rope_fill("<h{H}>{T}</h{H}>", {{"{H}", "2"}, {"{T}", "title"}}, SIZE_MAX, nullptr,
                         &budget),
               "<h2>title</h2>");
-    const PreparedFill prepared("{V}{V}{V}", {}, "{V}", {});
-    std::string out;
-    EXPECT_TRUE(prepared.append_to(out, [](std::string& o) { o += "abc"; }, &budget));
-    EXPECT_EQ(out, "abcabcabc");
+    EXPECT_EQ(rope_fill("{V}{V}{V}", {{"{V}", "abc"}}, 0, nullptr, &budget), "abcabcabc");
     EXPECT_FALSE(budget.refused());
   }
   // Without a budget nothing is bounded: the literal fill.
@@ -467,18 +459,6 @@ TEST(FillRope, RandomFillsMatchTheLiteralFill) {
     const std::size_t d = rng() % pairs.size();
     ASSERT_EQ(rope_fill(tmpl, pairs, d), want) << tmpl << " deferred " << d;
 
-    // The same fill prepared once, with the pairs around the deferred one fixed.
-    std::vector<std::pair<std::string_view, std::string_view>> before;
-    std::vector<std::pair<std::string_view, std::string_view>> after;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-      if (i != d) (i < d ? before : after).emplace_back(pairs[i].placeholder, pairs[i].value);
-    const PreparedFill prepared(tmpl, before, pairs[d].placeholder, after);
-    std::string out = "PRE";
-    if (prepared.append_to(
-            out, [&](std::string& o) { o += pairs[d].value; }, nullptr))
-      ASSERT_EQ(out, "PRE" + want) << tmpl << " prepared, deferred " << d;
-    else
-      ASSERT_EQ(out, "PRE");
   }
 }
 
