@@ -18,19 +18,22 @@
 // error text ("{} (os error {})") as its message.
 namespace lorvane::fs {
 
-/// The largest file that a whole-file read takes, whatever size the file reports: bounds
-/// the memory that a device such as /dev/zero, an endless pipe or a sparse file can take.
+/// The largest file that a whole-file read takes: bounds the memory that a file can take,
+/// whatever size it reports (/proc files report 0, a file may grow while it is read).
 inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 /// Reads `fd` to its end, failing with "File too large (os error 27)" as soon as more than
-/// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A size the
-/// file reports (`size_hint`) only sizes the first buffer: files change, and some report
-/// size 0 or far more than they hold.
+/// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A file
+/// that reports more than `limit` (`size_hint`) is refused so at once, without a read: it
+/// could only fail, after reading up to the limit. Otherwise the reported size only sizes
+/// the first buffer: files change, and some report size 0 or more than they hold.
 Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit);
 
 /// The whole file as bytes, up to `kMaxFileBytes`. Fails, with the OS error text
 /// ("{} (os error {})") as the message, when the path is empty or missing, cannot be opened
-/// or read, is a directory, or holds more than that.
+/// or read, is a directory ("Is a directory (os error 21)") or anything else that is not a
+/// regular file, such as a named pipe or a device ("Invalid argument (os error 22)"), or
+/// reports or holds more than that ("File too large (os error 27)").
 Result<std::string> read_binary_file(const std::string& path);
 
 /// The whole file as UTF-8 text, exactly as stored (a byte-order mark stays). Fails like
@@ -86,8 +89,8 @@ class FileDescriptor {
 };
 
 /// One of the renderer's optional inputs (settings, templates, CSS, images), open for
-/// reading. Only a regular file opens, so a named pipe or a device never blocks or floods a
-/// render; the renderer falls back when `open` fails.
+/// reading. Only a regular file opens, as for `read_binary_file`, so a named pipe or a
+/// device never blocks or floods a render; the renderer falls back when `open` fails.
 class OptionalFile {
  public:
   /// Fails with the OS error text when `path` cannot be opened, and with that of EISDIR
