@@ -1,7 +1,6 @@
 #include "parser/file_system.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,16 +13,7 @@
 
 namespace lorvane::fs {
 
-void reserve_large_buffer(std::string& buffer, std::size_t capacity) {
-  buffer.reserve(capacity);
-  constexpr std::size_t kWorthIt = std::size_t{8} << 20;
-  if (buffer.capacity() < kWorthIt) return;
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t to = (begin + buffer.capacity()) & ~(kHugePage - 1);
-  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
+void reserve_large_buffer(std::string& buffer, std::size_t capacity) { buffer.reserve(capacity); }
 
 namespace {
 
@@ -137,13 +127,9 @@ Status FileWriter::open(const std::string& path) {
 }
 
 void FileWriter::write(std::string_view bytes) {
-  // One write call per megabyte: a single call of hundreds of megabytes is several times
-  // slower on Linux than the same bytes in pieces.
-  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
   std::size_t written = 0;
   while (first_errno_ == 0 && written < bytes.size()) {
-    const std::size_t piece = std::min(kPieceBytes, bytes.size() - written);
-    const ssize_t n = ::write(fd_, bytes.data() + written, piece);
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno != EINTR) first_errno_ = errno;
       continue;

@@ -65,10 +65,12 @@ class FileWriter {
   int first_errno_ = 0;
 };
 
-/// Reserves at least `capacity` bytes in `buffer` and, for a large buffer, asks the kernel
-/// to back it with huge pages where it is set up to do so on request: filling 100 MB then
-/// takes a few dozen page faults instead of tens of thousands, which would cost more than
-/// the work that fills it. Elsewhere the advice does nothing.
+/// Reserves at least `capacity` bytes in `buffer`: the one call for the large buffers (the
+/// source as read, the page). It gives no huge-page advice: with it, fresh runs of `parse`
+/// and `build` on a 50 MB generated source were slower, not faster (medians of 21 and 15
+/// interleaved runs: parse 525 ms with the advice, 487 ms without; build with the sample
+/// templates 1581 ms and 1455 ms), although a 150 MB buffer alone filled in 27 ms with it
+/// and 55 ms without.
 void reserve_large_buffer(std::string& buffer, std::size_t capacity);
 
 /// Owns an open file descriptor; -1 holds none.

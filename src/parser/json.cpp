@@ -388,10 +388,10 @@ void append_escaped(std::string& out, std::string_view text) {
   const std::size_t size = text.size();
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    // Skip eight bytes at a time while none of them needs an escape: the texts of a
-    // document are long runs with nothing to escape, and this skip writes the JSON of 10
-    // and 50 MB sources with 30 % fewer instructions (20-30 % less time) than a loop over
-    // single bytes.
+    // Skip eight bytes at a time while none of them needs an escape. Writing the JSON of a
+    // 50 MB generated source to a file (medians of 25 interleaved fresh runs) takes 156 ms
+    // with the skip and 177 ms without; with an escape every 70 bytes of text or so (quoted
+    // words), 169 and 189 ms; with such words on every other line, 165 and 177 ms.
     while (i + 8 <= size && !word_needs_escape(load_word(data + i))) i += 8;
     if (i == size) break;
     const auto c = static_cast<unsigned char>(data[i]);
