@@ -24,9 +24,10 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 /// Reads `fd` to its end, failing with "File too large (os error 27)" as soon as more than
 /// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A file
-/// that reports more than `limit` (`size_hint`) is refused so at once, without a read: it
-/// could only fail, after reading up to the limit. Otherwise the reported size only sizes
-/// the first buffer: files change, and some report size 0 or more than they hold.
+/// that reports more than `limit` (`size_hint`) is refused so at once, without a read,
+/// rather than after reading up to the limit (a 2 GB sparse file would take a gigabyte of
+/// memory and seconds first). Otherwise the reported size only sizes the first buffer:
+/// files change, and some report size 0 or more than they hold.
 Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit);
 
 /// The whole file as bytes, up to `kMaxFileBytes`. Fails, with the OS error text
