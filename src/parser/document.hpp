@@ -18,9 +18,11 @@
 // changes a deep copy of it (FINAL), the renderer and the JSON form only read it.
 //
 // Every value owns its whole subtree; there is no sharing and no back reference, so a
-// plain copy is a deep copy. Trees can be arbitrarily deep (the injector can wrap a range
-// into an admonition again and again), so copying and destroying a `NodeList` never
-// recurses on the depth of the tree.
+// plain copy is a deep copy. The trees the program builds are shallow: sections are flat,
+// and the injector nests admonitions at most 32 deep (`inject::kMaxAdmonitionDepth`); the
+// renderer fills at most 64 levels (`render::kMaxNesting`). Nothing here holds a tree to
+// those bounds, though, and a tree built otherwise (by a test or a fuzz target) may be of
+// any depth, so copying and destroying a `NodeList` never recurses on the depth of the tree.
 namespace lorvane::parser {
 
 /// A JSON value as render hints hold it.

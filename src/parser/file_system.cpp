@@ -1,7 +1,6 @@
 #include "parser/file_system.hpp"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,27 +13,25 @@
 
 namespace lorvane::fs {
 
-void reserve_large_buffer(std::string& buffer, std::size_t capacity) {
-  buffer.reserve(capacity);
-  constexpr std::size_t kWorthIt = std::size_t{8} << 20;
-  if (buffer.capacity() < kWorthIt) return;
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t to = (begin + buffer.capacity()) & ~(kHugePage - 1);
-  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
+void reserve_large_buffer(std::string& buffer, std::size_t capacity) { buffer.reserve(capacity); }
 
 namespace {
 
-/// Opens `path` for reading with `flags` added. The system reads a path up to its first
-/// NUL byte, so "a.css\0b" would open "a.css": such a path names no file (paths come from
-/// settings text, where U+0000 is valid).
-Result<FileDescriptor> open_path(const std::string& path, int flags) {
+/// Opens `path` for reading with `flags` added, with `info` set to what the open file
+/// reports. The system reads a path up to its first NUL byte, so "a.css\0b" would open
+/// "a.css": such a path names no file (paths come from settings text, where U+0000 is
+/// valid). A directory fails with the text of EISDIR.
+Result<FileDescriptor> open_path(const std::string& path, int flags, struct stat& info) {
   if (path.find('\0') != std::string::npos) return Error(os_error_text(EINVAL));
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags));
   if (fd.get() < 0) return Error(os_error_text(errno));
+  if (::fstat(fd.get(), &info) != 0) return Error(os_error_text(errno));
+  if (S_ISDIR(info.st_mode)) return Error(os_error_text(EISDIR));
   return fd;
+}
+
+std::size_t reported_size(const struct stat& info) {
+  return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
 }  // namespace
@@ -46,10 +43,11 @@ Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limi
   // No chunk reaches past `limit` + 1 bytes in all.
   constexpr std::size_t kMinChunk = std::size_t{64} << 10;
   constexpr std::size_t kMaxChunk = std::size_t{64} << 20;
+  if (size_hint > limit) return Error(os_error_text(EFBIG));
   const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;
   std::vector<std::string> filled;
   std::string chunk;
-  reserve_large_buffer(chunk, std::min(std::max(std::min(size_hint, limit) + 1, kMinChunk), cap));
+  reserve_large_buffer(chunk, std::min(std::max(size_hint + 1, kMinChunk), cap));
   chunk.resize(chunk.capacity() < cap ? chunk.capacity() : cap);
   std::size_t used = 0;
   std::size_t total = 0;
@@ -80,29 +78,27 @@ Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limi
 }
 
 Result<std::string> read_binary_file(const std::string& path) {
-  Result<FileDescriptor> fd = open_path(path, 0);
-  if (!fd) return fd.error();
+  // A pipe or a device named on the command line (/dev/stdin) is read like a file, up to
+  // the same bound; only a regular file reports a size.
   struct stat info {};
-  std::size_t size_hint = 0;
-  if (::fstat(fd->get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    size_hint = static_cast<std::size_t>(info.st_size);
-  return read_bounded(fd->get(), size_hint, kMaxFileBytes);
+  Result<FileDescriptor> fd = open_path(path, 0, info);
+  if (!fd) return fd.error();
+  return read_bounded(fd->get(), S_ISREG(info.st_mode) ? reported_size(info) : 0, kMaxFileBytes);
 }
 
 Result<OptionalFile> OptionalFile::open(const std::string& path) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer; the descriptor is
   // checked after opening, so a file swapped for a pipe after a check cannot block either.
-  Result<FileDescriptor> fd = open_path(path, O_NONBLOCK);
-  if (!fd) return fd.error();
   struct stat info {};
-  if (::fstat(fd->get(), &info) != 0) return Error(os_error_text(errno));
-  if (!S_ISREG(info.st_mode)) return Error(os_error_text(S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
+  Result<FileDescriptor> fd = open_path(path, O_NONBLOCK, info);
+  if (!fd) return fd.error();
+  if (!S_ISREG(info.st_mode)) return Error(os_error_text(EINVAL));
   return OptionalFile(std::move(*fd), info);
 }
 
 OptionalFile::OptionalFile(FileDescriptor fd, const struct stat& info)
     : fd_(std::move(fd)),
-      size_(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0),
+      size_(reported_size(info)),
       device_(info.st_dev),
       inode_(info.st_ino) {}
 
@@ -133,13 +129,9 @@ Status FileWriter::open(const std::string& path) {
 }
 
 void FileWriter::write(std::string_view bytes) {
-  // One write call per megabyte: a single call of hundreds of megabytes is several times
-  // slower on Linux than the same bytes in pieces.
-  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
   std::size_t written = 0;
   while (first_errno_ == 0 && written < bytes.size()) {
-    const std::size_t piece = std::min(kPieceBytes, bytes.size() - written);
-    const ssize_t n = ::write(fd_, bytes.data() + written, piece);
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno != EINTR) first_errno_ = errno;
       continue;

@@ -18,19 +18,22 @@
 // error text ("{} (os error {})") as its message.
 namespace lorvane::fs {
 
-/// The largest file that a whole-file read takes, whatever size the file reports: bounds
-/// the memory that a device such as /dev/zero, an endless pipe or a sparse file can take.
+/// The largest file that a whole-file read takes: bounds the memory that a file can take,
+/// whatever size it reports (/proc files report 0, a file may grow while it is read).
 inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 /// Reads `fd` to its end, failing with "File too large (os error 27)" as soon as more than
-/// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A size the
-/// file reports (`size_hint`) only sizes the first buffer: files change, and some report
-/// size 0 or far more than they hold.
+/// `limit` bytes have arrived, so memory stays within the limit plus one chunk. A file
+/// that reports more than `limit` (`size_hint`) is refused so at once, without a read,
+/// rather than after reading up to the limit (a 2 GB sparse file would take a gigabyte of
+/// memory and seconds first). Otherwise the reported size only sizes the first buffer:
+/// files change, and some report size 0 or more than they hold.
 Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit);
 
-/// The whole file as bytes, up to `kMaxFileBytes`. Fails, with the OS error text
-/// ("{} (os error {})") as the message, when the path is empty or missing, cannot be opened
-/// or read, is a directory, or holds more than that.
+/// The whole file as bytes, up to `kMaxFileBytes`: a regular file, or a pipe or device
+/// read to its end. Fails, with the OS error text ("{} (os error {})") as the message, when
+/// the path is empty or missing, cannot be opened or read, is a directory ("Is a directory
+/// (os error 21)"), or reports or holds more than that ("File too large (os error 27)").
 Result<std::string> read_binary_file(const std::string& path);
 
 /// The whole file as UTF-8 text, exactly as stored (a byte-order mark stays). Fails like
@@ -62,10 +65,12 @@ class FileWriter {
   int first_errno_ = 0;
 };
 
-/// Reserves at least `capacity` bytes in `buffer` and, for a large buffer, asks the kernel
-/// to back it with huge pages where it is set up to do so on request: filling 100 MB then
-/// takes a few dozen page faults instead of tens of thousands, which would cost more than
-/// the work that fills it. Elsewhere the advice does nothing.
+/// Reserves at least `capacity` bytes in `buffer`: the one call for the large buffers (the
+/// source as read, the page). It gives no huge-page advice: with it, fresh runs of `parse`
+/// and `build` on a 50 MB generated source were slower, not faster (medians of 21 and 15
+/// interleaved runs: parse 525 ms with the advice, 487 ms without; build with the sample
+/// templates 1581 ms and 1455 ms), although a 150 MB buffer alone filled in 27 ms with it
+/// and 55 ms without.
 void reserve_large_buffer(std::string& buffer, std::size_t capacity);
 
 /// Owns an open file descriptor; -1 holds none.
@@ -86,8 +91,8 @@ class FileDescriptor {
 };
 
 /// One of the renderer's optional inputs (settings, templates, CSS, images), open for
-/// reading. Only a regular file opens, so a named pipe or a device never blocks or floods a
-/// render; the renderer falls back when `open` fails.
+/// reading. Only a regular file opens, as for `read_binary_file`, so a named pipe or a
+/// device never blocks or floods a render; the renderer falls back when `open` fails.
 class OptionalFile {
  public:
   /// Fails with the OS error text when `path` cannot be opened, and with that of EISDIR

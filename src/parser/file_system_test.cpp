@@ -91,12 +91,10 @@ TEST_F(FileIoTest, ReadsStopAtTheirBound) {
   EXPECT_EQ(*empty, "");
 
   // The size a file reports only sizes the first buffer: a file that reports less than it
-  // holds (as /proc files report 0) is read whole, in further chunks, up to the bound; one
-  // that reports more is read as it is.
+  // holds (as /proc files report 0) is read whole, in further chunks, up to the bound.
   const std::string bytes(300'000, 'y');
   const std::string path = write("exact", bytes);
-  for (const std::size_t hint : {std::size_t{0}, std::size_t{1000}, bytes.size(),
-                                 std::size_t{10'000'000}}) {
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1000}, bytes.size()}) {
     SCOPED_TRACE(hint);
     auto whole = read_path_bounded(path, hint, bytes.size());
     ASSERT_TRUE(whole.ok());
@@ -105,6 +103,18 @@ TEST_F(FileIoTest, ReadsStopAtTheirBound) {
     ASSERT_FALSE(over.ok());
     EXPECT_EQ(over.error().message(), "File too large (os error 27)");
   }
+
+  // A file that reports more than the bound is refused without a read: here any read
+  // would fail with "Bad file descriptor", since the descriptor is open for writing only.
+  const int write_only = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(write_only, 0);
+  auto reported_over = read_bounded(write_only, 300'001, 300'000);
+  auto reported_within = read_bounded(write_only, 300'000, 300'000);
+  ::close(write_only);
+  ASSERT_FALSE(reported_over.ok());
+  EXPECT_EQ(reported_over.error().message(), "File too large (os error 27)");
+  ASSERT_FALSE(reported_within.ok());
+  EXPECT_EQ(reported_within.error().message(), "Bad file descriptor (os error 9)");
 
   // A pipe has no size: what it delivers counts against the bound.
   int fds[2];
@@ -130,6 +140,40 @@ TEST_F(FileIoTest, WholeFileReadsAreBoundedWhateverTheFileReports) {
   auto status = read_text_file("/proc/self/status");
   ASSERT_TRUE(status.ok());
   EXPECT_NE(status->find("Name:"), std::string::npos);
+
+  // A sparse file reports 2 GB and holds no data: it is refused from the size it reports
+  // (a read up to the bound would take a gigabyte of memory and seconds first).
+  const std::string sparse = write("sparse", "");
+  const int fd = ::open(sparse.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, off_t{2'000'000'000}), 0);
+  ::close(fd);
+  for (const Result<std::string>& read : {read_binary_file(sparse), read_text_file(sparse)}) {
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().message(), "File too large (os error 27)");
+  }
+  Result<OptionalFile> optional = OptionalFile::open(sparse);
+  ASSERT_TRUE(optional.ok());
+  EXPECT_EQ(optional->size(), 2'000'000'000u);
+  Result<std::string> optional_read = optional->read(kMaxFileBytes);
+  ASSERT_FALSE(optional_read.ok());
+  EXPECT_EQ(optional_read.error().message(), "File too large (os error 27)");
+}
+
+TEST_F(FileIoTest, WholeFileReadsTakePipesAndDevices) {
+  // A file named on the command line may be a device or a pipe (/dev/stdin): it is read to
+  // its end like a file.
+  auto null = read_text_file("/dev/null");
+  ASSERT_TRUE(null.ok());
+  EXPECT_EQ(*null, "");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "piped", 5), 5);
+  ::close(fds[1]);
+  auto piped = read_text_file("/dev/fd/" + std::to_string(fds[0]));
+  ::close(fds[0]);
+  ASSERT_TRUE(piped.ok());
+  EXPECT_EQ(*piped, "piped");
 }
 
 TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
@@ -151,9 +195,11 @@ TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
   // test would hang otherwise), as are directories and devices.
   const std::string fifo = (dir_ / "pipe.css").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, dir_.string(), std::string("/dev/zero")}) {
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(OptionalFile::open(path).ok());
+    Result<OptionalFile> refused = OptionalFile::open(path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), "Invalid argument (os error 22)");
   }
   EXPECT_EQ(OptionalFile::open(dir_.string()).error().message(), "Is a directory (os error 21)");
 }

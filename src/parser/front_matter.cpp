@@ -44,23 +44,10 @@ std::size_t skip_blank(const SourceLines& lines, std::size_t i, std::size_t end)
   return i;
 }
 
-}  // namespace
-
-FrontMatterBounds find_front_matter_end(const SourceLines& lines, const Pattern& heading_pattern) {
-  // With a body start of 0 the heading test's own clause for the body start only ever
-  // admits line 0, which the front matter rule admits too.
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (is_heading_line(lines, i, 0, heading_pattern)) return {i, i};
-  return {lines.size(), 0};
-}
-
-Result<FrontMatter> parse_front_matter(const SourceLines& lines, const Patterns& patterns) {
-  const FrontMatterBounds bounds = find_front_matter_end(lines, patterns.heading);
-  const std::size_t end = bounds.end;
-  FrontMatter front;
-  front.body_start = bounds.body_start;
-
-  // Title paragraph. Its messages always name line 1, wherever the title stands.
+// Reads the title paragraph, the first of the front matter's lines below `end`, into
+// `front` and returns the line after it. Its messages always name line 1, wherever the
+// title stands.
+Result<std::size_t> read_title(const SourceLines& lines, std::size_t end, FrontMatter& front) {
   const LineRun title = collect_paragraph_lines(lines, end, skip_blank(lines, 0, end));
   if (title.empty()) return line_error(1, "Missing Title Paragraph (line 1 must be Title).");
   for (std::size_t i = title.start; i < title.next; ++i)
@@ -71,19 +58,27 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, const Patterns&
                       "Title Paragraph may contain maximum 2 lines (title + optional subtitle).");
   front.title = std::string(lines[title.start]);
   if (title.count() == 2) front.subtitle = std::string(lines[title.start + 1]);
+  return title.next;
+}
 
-  // Description: an unindented paragraph; only a blank line or the end of the front
-  // matter ends it, so its later lines may be indented.
-  std::size_t i = skip_blank(lines, title.next, end);
-  if (i < end && !starts_with_space(lines[i])) {
-    const LineRun description = collect_paragraph_lines(lines, end, i);
-    front.description = std::string(lines.joined(description.start, description.next));
-    i = description.next;
-  }
+// Reads the description, an unindented paragraph at or after line `i`, into `front` when
+// there is one, and returns the line after it (else the first non-blank line). Only a
+// blank line or `end` ends it, so its later lines may be indented.
+std::size_t read_description(const SourceLines& lines, std::size_t i, std::size_t end,
+                             FrontMatter& front) {
+  i = skip_blank(lines, i, end);
+  if (i == end || starts_with_space(lines[i])) return i;
+  const LineRun description = collect_paragraph_lines(lines, end, i);
+  front.description = std::string(lines.joined(description.start, description.next));
+  return description.next;
+}
 
-  // Cover lines: metadata where the text after the leading spaces is "Key: value", a
-  // comment otherwise.
-  std::vector<std::string_view> comments;
+// Reads the cover lines from `i` to `end`: metadata into `front` where the text after the
+// leading spaces is "Key: value", and a comment into `comments` otherwise. Fails at the
+// first line that breaks a rule.
+Status read_cover_lines(const SourceLines& lines, std::size_t i, std::size_t end,
+                        const Patterns& patterns, FrontMatter& front,
+                        std::vector<std::string_view>& comments) {
   std::array<std::string_view, 2> groups;
   for (; i < end; ++i) {
     if (lines.is_blank(i)) continue;
@@ -113,30 +108,62 @@ Result<FrontMatter> parse_front_matter(const SourceLines& lines, const Patterns&
       return line_error(line_number,
                         key_message("Duplicate metadata key '", canonical, "' is forbidden."));
   }
+  return {};
+}
 
-  // Cover checks. Stored values are trimmed and never empty, so only absence counts.
-  const auto version = front.metadata.find("Version");
-  if (!front.metadata.contains("Author"))
+// The checks on the cover as a whole. Stored values are trimmed and never empty, so only
+// absence counts.
+Status check_cover(const TextMap& metadata, const Patterns& patterns) {
+  const auto version = metadata.find("Version");
+  if (!metadata.contains("Author"))
     return cover_error("missing mandatory metadata field 'Author'.");
-  if (version == front.metadata.end())
+  if (version == metadata.end())
     return cover_error("missing mandatory metadata field 'Version'.");
   if (!patterns.version.matches(version->second))
     return cover_error("'Version' must match vYYYY.MM.DD or vYYYY.MM.DD-XXX.");
-  const auto language = front.metadata.find("Language");
-  if (language != front.metadata.end() && !patterns.language.matches(language->second))
+  const auto language = metadata.find("Language");
+  if (language != metadata.end() && !patterns.language.matches(language->second))
     return cover_error("'Language' should be a short lowercase code like 'en' or 'hu'.");
+  return {};
+}
 
-  if (!comments.empty()) {
-    std::size_t size = comments.size() - 1;
-    for (std::string_view comment : comments) size += comment.size();
-    std::string joined;
-    joined.reserve(size);
-    for (std::size_t c = 0; c < comments.size(); ++c) {
-      if (c > 0) joined += '\n';
-      joined += comments[c];
-    }
-    front.metadata.emplace("_comments", std::move(joined));
+// The comment lines joined by line feeds.
+std::string join_comments(const std::vector<std::string_view>& comments) {
+  std::size_t size = comments.size() - 1;
+  for (std::string_view comment : comments) size += comment.size();
+  std::string joined;
+  joined.reserve(size);
+  for (std::size_t c = 0; c < comments.size(); ++c) {
+    if (c > 0) joined += '\n';
+    joined += comments[c];
   }
+  return joined;
+}
+
+}  // namespace
+
+FrontMatterBounds find_front_matter_end(const SourceLines& lines, const Pattern& heading_pattern) {
+  // With a body start of 0 the heading test's own clause for the body start only ever
+  // admits line 0, which the front matter rule admits too.
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (is_heading_line(lines, i, 0, heading_pattern)) return {i, i};
+  return {lines.size(), 0};
+}
+
+Result<FrontMatter> parse_front_matter(const SourceLines& lines, const Patterns& patterns) {
+  const FrontMatterBounds bounds = find_front_matter_end(lines, patterns.heading);
+  FrontMatter front;
+  front.body_start = bounds.body_start;
+  Result<std::size_t> after_title = read_title(lines, bounds.end, front);
+  if (!after_title) return std::move(after_title).error();
+  const std::size_t cover_start = read_description(lines, *after_title, bounds.end, front);
+  std::vector<std::string_view> comments;
+  if (Status cover = read_cover_lines(lines, cover_start, bounds.end, patterns, front, comments);
+      !cover)
+    return std::move(cover).error();
+  if (Status checked = check_cover(front.metadata, patterns); !checked)
+    return std::move(checked).error();
+  if (!comments.empty()) front.metadata.emplace("_comments", join_comments(comments));
   return front;
 }
 

@@ -182,85 +182,110 @@ const T& payload_of(const Node& node) {
   return *node.get_if<T>();
 }
 
+// The members of each kind of node after "type": up to the value of "children" for the
+// kinds with child blocks, all of them for the rest.
+
+void append_section_head(ObjectWriter& object, std::string& out, const SectionNode& section) {
+  object.text("number", section.number);
+  object.text("title", section.title);
+  object.key("level");
+  append_decimal(out, static_cast<unsigned>(section.level));
+  object.key("children");
+}
+
+void append_admonition_head(ObjectWriter& object, const AdmonitionNode& admonition) {
+  object.text("level", admonition.level);
+  object.key("children");
+}
+
+void append_paragraph_members(ObjectWriter& object, const ParagraphNode& paragraph) {
+  object.text("text", paragraph.text);
+  object.text("node_id", paragraph.node_id);
+}
+
+// The members of a bullet or ordered list.
+void append_list_members(ObjectWriter& object, std::string& out,
+                         const std::vector<ListItemNode>& items, std::string_view node_id,
+                         const JsonSink* sink) {
+  object.key("items");
+  append_list_items(out, items, object.member_level(), sink);
+  object.text("node_id", node_id);
+}
+
+void append_cover_members(ObjectWriter& object, std::string& out, const CoverNode& cover,
+                          const JsonSink* sink) {
+  object.text("layout", cover.layout);
+  object.key("fields");
+  append_text_map(out, cover.fields, object.member_level(), sink);
+  object.text("node_id", cover.node_id);
+}
+
+void append_figure_members(ObjectWriter& object, std::string& out, const FigureNode& figure) {
+  object.text("src", figure.src);
+  if (figure.alt) object.text("alt", *figure.alt);
+  if (figure.caption) object.text("caption", *figure.caption);
+  if (figure.width) object.text("width", *figure.width);
+  append_optional_hints(object, out, figure.render_hints);
+  object.text("node_id", figure.node_id);
+}
+
+void append_code_block_members(ObjectWriter& object, std::string& out, const CodeBlockNode& code) {
+  if (code.language) object.text("language", *code.language);
+  object.text("content", code.content);
+  if (code.caption) object.text("caption", *code.caption);
+  append_optional_hints(object, out, code.render_hints);
+  object.text("node_id", code.node_id);
+}
+
+void append_table_members(ObjectWriter& object, std::string& out, const TableNode& table) {
+  object.text("data_source", table.data_source);
+  if (table.caption) object.text("caption", *table.caption);
+  if (table.columns) {
+    object.key("columns");
+    append_string_array(out, *table.columns, object.member_level());
+  }
+  append_optional_hints(object, out, table.render_hints);
+  object.text("node_id", table.node_id);
+}
+
 OpenNode open_node(std::string& out, const Node& node, int level, const JsonSink* sink) {
   ObjectWriter object(out, level, sink);
   object.text("type", node.tag());
   switch (node.kind()) {
-    case NodeKind::kSection: {
-      const auto& section = payload_of<SectionNode>(node);
-      object.text("number", section.number);
-      object.text("title", section.title);
-      object.key("level");
-      append_decimal(out, static_cast<unsigned>(section.level));
-      object.key("children");
+    case NodeKind::kSection:
+      append_section_head(object, out, payload_of<SectionNode>(node));
       break;
-    }
     case NodeKind::kAdmonition:
-      object.text("level", payload_of<AdmonitionNode>(node).level);
-      object.key("children");
+      append_admonition_head(object, payload_of<AdmonitionNode>(node));
       break;
-    case NodeKind::kParagraph: {
-      const auto& paragraph = payload_of<ParagraphNode>(node);
-      object.text("text", paragraph.text);
-      object.text("node_id", paragraph.node_id);
+    case NodeKind::kParagraph:
+      append_paragraph_members(object, payload_of<ParagraphNode>(node));
       break;
-    }
     case NodeKind::kBulletList: {
       const auto& list = payload_of<BulletListNode>(node);
-      object.key("items");
-      append_list_items(out, list.items, object.member_level(), sink);
-      object.text("node_id", list.node_id);
+      append_list_members(object, out, list.items, list.node_id, sink);
       break;
     }
     case NodeKind::kOrderedList: {
       const auto& list = payload_of<OrderedListNode>(node);
-      object.key("items");
-      append_list_items(out, list.items, object.member_level(), sink);
-      object.text("node_id", list.node_id);
+      append_list_members(object, out, list.items, list.node_id, sink);
       break;
     }
     case NodeKind::kListItem:
       append_list_item_members(object, out, payload_of<ListItemNode>(node), sink);
       break;
-    case NodeKind::kCover: {
-      const auto& cover = payload_of<CoverNode>(node);
-      object.text("layout", cover.layout);
-      object.key("fields");
-      append_text_map(out, cover.fields, object.member_level(), sink);
-      object.text("node_id", cover.node_id);
+    case NodeKind::kCover:
+      append_cover_members(object, out, payload_of<CoverNode>(node), sink);
       break;
-    }
-    case NodeKind::kFigure: {
-      const auto& figure = payload_of<FigureNode>(node);
-      object.text("src", figure.src);
-      if (figure.alt) object.text("alt", *figure.alt);
-      if (figure.caption) object.text("caption", *figure.caption);
-      if (figure.width) object.text("width", *figure.width);
-      append_optional_hints(object, out, figure.render_hints);
-      object.text("node_id", figure.node_id);
+    case NodeKind::kFigure:
+      append_figure_members(object, out, payload_of<FigureNode>(node));
       break;
-    }
-    case NodeKind::kCodeBlock: {
-      const auto& code = payload_of<CodeBlockNode>(node);
-      if (code.language) object.text("language", *code.language);
-      object.text("content", code.content);
-      if (code.caption) object.text("caption", *code.caption);
-      append_optional_hints(object, out, code.render_hints);
-      object.text("node_id", code.node_id);
+    case NodeKind::kCodeBlock:
+      append_code_block_members(object, out, payload_of<CodeBlockNode>(node));
       break;
-    }
-    case NodeKind::kTable: {
-      const auto& table = payload_of<TableNode>(node);
-      object.text("data_source", table.data_source);
-      if (table.caption) object.text("caption", *table.caption);
-      if (table.columns) {
-        object.key("columns");
-        append_string_array(out, *table.columns, object.member_level());
-      }
-      append_optional_hints(object, out, table.render_hints);
-      object.text("node_id", table.node_id);
+    case NodeKind::kTable:
+      append_table_members(object, out, payload_of<TableNode>(node));
       break;
-    }
   }
   if (!node.child_blocks()) object.end();
   return {object, &node};
@@ -388,10 +413,10 @@ void append_escaped(std::string& out, std::string_view text) {
   const std::size_t size = text.size();
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    // Skip eight bytes at a time while none of them needs an escape: the texts of a
-    // document are long runs with nothing to escape, and this skip writes the JSON of 10
-    // and 50 MB sources with 30 % fewer instructions (20-30 % less time) than a loop over
-    // single bytes.
+    // Skip eight bytes at a time while none of them needs an escape. Writing the JSON of a
+    // 50 MB generated source to a file (medians of 25 interleaved fresh runs) takes 156 ms
+    // with the skip and 177 ms without; with an escape every 70 bytes of text or so (quoted
+    // words), 169 and 189 ms; with such words on every other line, 165 and 177 ms.
     while (i + 8 <= size && !word_needs_escape(load_word(data + i))) i += 8;
     if (i == size) break;
     const auto c = static_cast<unsigned char>(data[i]);

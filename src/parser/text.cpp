@@ -36,18 +36,7 @@ Status check_utf8(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  std::size_t pos = 0;
-  const std::size_t n = bytes.size();
-  while (pos < n) {
-    // Fast path over ASCII, eight bytes at a time.
-    while (pos + 8 <= n) {
-      unsigned long long word = 0;
-      for (int i = 0; i < 8; ++i)
-        word |= static_cast<unsigned long long>(static_cast<unsigned char>(bytes[pos + i]));
-      if (word & 0x80u) break;
-      pos += 8;
-    }
-    if (pos >= n) break;
+  for (std::size_t pos = 0; pos < bytes.size();) {
     const std::size_t len = valid_sequence_length(bytes, pos);
     if (len == 0) return false;
     pos += len;

@@ -4,16 +4,11 @@
 
 #include "parser/front_matter.hpp"
 #include "parser/sections.hpp"
-#include "parser/text.hpp"
 #include "parser/text_lines.hpp"
 
 namespace lorvane::parser {
 
 Result<Document> parse_text_document(std::string_view source) {
-  // The program only hands over text it has validated; checking again keeps this total
-  // (every later step decodes UTF-8 and may assume it is well formed).
-  if (Status utf8 = text::check_utf8(source); !utf8) return utf8.error();
-
   const SourceLines lines(source);
   if (Status status = check_line_rules(lines); !status) return std::move(status).error();
 

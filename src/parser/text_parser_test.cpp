@@ -72,8 +72,6 @@ TEST(ParseTextDocument, OrderOfChecks) {
        "Line 6: Cover Meta / Comment lines must start with at least one leading space."},
       {"empty source", "", "Line 1: Missing Title Paragraph (line 1 must be Title)."},
       {"title only", "Title", "Cover validation error: missing mandatory metadata field 'Author'."},
-      {"not UTF-8", "T\xC3\n", "stream did not contain valid UTF-8"},
-      {"truncated UTF-8 at the end", "T\n\xF0\x9F", "stream did not contain valid UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
