@@ -13,8 +13,6 @@
 
 namespace lorvane::fs {
 
-void reserve_large_buffer(std::string& buffer, std::size_t capacity) { buffer.reserve(capacity); }
-
 namespace {
 
 /// Opens `path` for reading with `flags` added, with `info` set to what the open file
@@ -47,7 +45,7 @@ Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limi
   const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;
   std::vector<std::string> filled;
   std::string chunk;
-  reserve_large_buffer(chunk, std::min(std::max(size_hint + 1, kMinChunk), cap));
+  chunk.reserve(std::min(std::max(size_hint + 1, kMinChunk), cap));
   chunk.resize(chunk.capacity() < cap ? chunk.capacity() : cap);
   std::size_t used = 0;
   std::size_t total = 0;

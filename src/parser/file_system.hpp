@@ -65,14 +65,6 @@ class FileWriter {
   int first_errno_ = 0;
 };
 
-/// Reserves at least `capacity` bytes in `buffer`: the one call for the large buffers (the
-/// source as read, the page). It gives no huge-page advice: with it, fresh runs of `parse`
-/// and `build` on a 50 MB generated source were slower, not faster (medians of 21 and 15
-/// interleaved runs: parse 525 ms with the advice, 487 ms without; build with the sample
-/// templates 1581 ms and 1455 ms), although a 150 MB buffer alone filled in 27 ms with it
-/// and 55 ms without.
-void reserve_large_buffer(std::string& buffer, std::size_t capacity);
-
 /// Owns an open file descriptor; -1 holds none.
 class FileDescriptor {
  public:

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "parser/file_system.hpp"
 #include "render/blocks.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
@@ -201,8 +200,8 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
                       parts.intro.size() + parts.title.size();
   for (const std::string& css : inputs.css) fixed += css.size();
   std::string page;
-  fs::reserve_large_buffer(page, fixed + inputs.content_bytes +
-                                     (outline_on ? estimate_outline_size(document.children) : 0));
+  page.reserve(fixed + inputs.content_bytes +
+               (outline_on ? estimate_outline_size(document.children) : 0));
 
   // The blocks and the outline are written straight into the page where the fills put
   // them (see write_fill).
