@@ -194,8 +194,8 @@ std::string render_page(const parser::Document& document, const PageInputs& inpu
 
   // The page buffer is reserved for about what it will hold; memory reserved but never
   // written is not touched. Rendering the 50 MB generated source (bench/render_bench,
-  // built-in templates, 5 interleaved runs) takes a median 0.43 s this way and 0.52 s
-  // growing the buffer as it fills, with 21 MB more peak memory.
+  // built-in templates, 6 interleaved runs) takes a median 0.43 s this way and 0.52 s
+  // growing the buffer as it fills, with a peak of 3.02 times the source against 3.47.
   std::size_t fixed = templates.base.size() + templates.layout.size() + parts.header.size() +
                       parts.intro.size() + parts.title.size();
   for (const std::string& css : inputs.css) fixed += css.size();
