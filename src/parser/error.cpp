@@ -13,8 +13,4 @@ std::string os_error_text(int errnum) {
   return text;
 }
 
-Error os_error(std::string context, int errnum) {
-  return Error::wrap(std::move(context), Error(os_error_text(errnum)));
-}
-
 }  // namespace lorvane

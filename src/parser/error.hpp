@@ -38,9 +38,6 @@ class Error {
 /// The text of an operating-system failure as a cause: "{strerror} (os error {errno})".
 std::string os_error_text(int errnum);
 
-/// An `Error` whose message is `context` and whose single cause is the OS failure `errnum`.
-Error os_error(std::string context, int errnum);
-
 /// Either a value or an `Error`. Checked with `ok()`; `value()`/`error()` require the
 /// matching state.
 template <typename T>

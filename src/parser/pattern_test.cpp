@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/test_util.hpp"
 #include "parser/text.hpp"
 #include "parser/text_lines.hpp"
 
@@ -38,7 +39,7 @@ TEST(WhiteSpaceTable, AgreesWithTheLibraryPropertyForEveryCodePoint) {
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates are no scalar values
     std::string utf8;
-    text::append_utf8(utf8, cp);
+    testing::append_utf8(utf8, cp);
     const bool want = property->matches(utf8);
     const std::size_t want_length = want ? utf8.size() : 0;
     if (text::is_white_space(cp) != want || table_class->matches(utf8) != want ||

@@ -89,9 +89,6 @@ inline char32_t decode_utf8_backward(std::string_view s, std::size_t& end) {
 /// REQUIRES: `pos < s.size()`.
 std::size_t white_space_length(std::string_view s, std::size_t pos);
 
-/// Appends the UTF-8 encoding of `cp` (a Unicode scalar value).
-void append_utf8(std::string& out, char32_t cp);
-
 /// The number of code points in valid UTF-8 text.
 std::size_t count_code_points(std::string_view s);
 

@@ -42,12 +42,13 @@ class SourceLines {
     return source_.substr(begin, end - begin);
   }
 
- private:
-  // The tests reach the eight-byte form through this constructor, without a source of
-  // gigabytes.
-  friend class SourceLinesTest;
+ protected:
+  /// The index with eight-byte entries when `wide`, four-byte ones otherwise, whatever the
+  /// source's size (a derived class can reach the eight-byte form without a source of
+  /// gigabytes).
   SourceLines(std::string_view source, bool wide);
 
+ private:
   // Offset of the start of line `i`, shifted left by one, with its blank flag in bit 0.
   std::uint64_t entry(std::size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
 

@@ -7,14 +7,21 @@
 
 namespace lorvane::parser {
 
-// Every SourceLines test runs on both entry sizes; only sources of gigabytes take the
-// eight-byte form on their own. Outside the anonymous namespace: SourceLines befriends it.
-class SourceLinesTest : public ::testing::TestWithParam<bool> {
- protected:
-  SourceLines lines_of(std::string_view source) const { return SourceLines(source, GetParam()); }
+namespace {
+
+/// Source lines with the entry size chosen, not taken from the source's size.
+struct SizedSourceLines : SourceLines {
+  SizedSourceLines(std::string_view source, bool wide) : SourceLines(source, wide) {}
 };
 
-namespace {
+// Every SourceLines test runs on both entry sizes; only sources of gigabytes take the
+// eight-byte form on their own.
+class SourceLinesTest : public ::testing::TestWithParam<bool> {
+ protected:
+  SourceLines lines_of(std::string_view source) const {
+    return SizedSourceLines(source, GetParam());
+  }
+};
 
 const std::string kNbsp = "\xC2\xA0";
 const std::string kMongolian = "\xE1\xA0\x8E";  // U+180E, not white space

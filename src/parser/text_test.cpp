@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "parser/test_util.hpp"
+
 namespace lorvane::text {
 namespace {
 
@@ -50,7 +52,7 @@ TEST(Utf8, Validity) {
 TEST(Utf8, DecodeEncodeRoundTrip) {
   for (char32_t cp : {char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600)}) {
     std::string s;
-    append_utf8(s, cp);
+    lorvane::testing::append_utf8(s, cp);
     std::size_t pos = 0;
     EXPECT_EQ(decode_utf8(s, pos), cp);
     EXPECT_EQ(pos, s.size());

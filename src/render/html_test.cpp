@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "parser/test_util.hpp"
 #include "parser/text.hpp"
 
 namespace lorvane::render {
@@ -23,7 +24,7 @@ std::u32string decode(std::string_view utf8) {
 
 std::string encode(std::u32string_view cps) {
   std::string out;
-  for (char32_t cp : cps) text::append_utf8(out, cp);
+  for (char32_t cp : cps) lorvane::testing::append_utf8(out, cp);
   return out;
 }
 
