@@ -32,6 +32,10 @@ function(lorvane_add_unit_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   lorvane_set_warnings(${name})
+  # The test sources themselves are compiled with light optimization (the libraries they
+  # test keep the build type's): they are most of what a build compiles, and -O3 nearly
+  # doubles their compile time for no gain in what they check.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
