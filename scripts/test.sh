@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds and runs every test in two build trees: g++ Release with -Werror, where the
-# whole-program cases run against the program and against its copy linked as one
-# self-contained file (LORVANE_STATIC_DEPS); then clang with AddressSanitizer and
+# Builds and runs every test in two build trees, side by side: g++ Release with -Werror,
+# where the whole-program cases run against the program and against its copy linked as
+# one self-contained file (LORVANE_STATIC_DEPS); and clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer over the same tests, in the tree that also builds the fuzz
 # targets and runs them briefly over their seeds, so they cannot rot.
 # Installs missing packages first.
@@ -51,16 +51,34 @@ run_tests() {
 # g++: the libraries, the program, its unit tests, the benchmarks, and the program once
 # more as one self-contained file (LORVANE_STATIC_DEPS); the whole-program cases run
 # against both programs.
-step gcc-release-configure cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON -DLORVANE_STATIC_DEPS=ON
-step gcc-release-build cmake --build build/gcc-release -j "$jobs"
-run_tests build/gcc-release
+gcc_tree() {
+  step gcc-release-configure cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON -DLORVANE_STATIC_DEPS=ON
+  step gcc-release-build cmake --build build/gcc-release -j "$jobs"
+  run_tests build/gcc-release
+}
 
-# clang: one tree with AddressSanitizer and UndefinedBehaviorSanitizer for the same tests as
-# above and for the fuzz targets, which then run briefly over their seeds.
-step clang-sanitize-configure cmake -S . -B build/clang-sanitize \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_SANITIZE=ON \
-  -DLORVANE_FUZZ=ON -DLORVANE_WERROR=ON -DLORVANE_BENCH=OFF
-step clang-sanitize-build cmake --build build/clang-sanitize -j "$jobs"
-run_tests build/clang-sanitize
-scripts/fuzz.sh build/clang-sanitize smoke
+# clang: one tree with AddressSanitizer and UndefinedBehaviorSanitizer for the same tests
+# and for the fuzz targets, which then run briefly over their seeds.
+clang_tree() {
+  step clang-sanitize-configure cmake -S . -B build/clang-sanitize \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_SANITIZE=ON \
+    -DLORVANE_FUZZ=ON -DLORVANE_WERROR=ON -DLORVANE_BENCH=OFF
+  step clang-sanitize-build cmake --build build/clang-sanitize -j "$jobs"
+  run_tests build/clang-sanitize
+  scripts/fuzz.sh build/clang-sanitize smoke
+}
+
+# The two trees build and test side by side, so that neither waits for the other's last
+# links and slowest tests; each one's lines print when it is done, the g++ tree's first.
+gcc_tree >"$logs/gcc-tree.out" 2>&1 &
+gcc_pid=$!
+clang_tree >"$logs/clang-tree.out" 2>&1 &
+clang_pid=$!
+gcc_status=0
+wait "$gcc_pid" || gcc_status=$?
+cat "$logs/gcc-tree.out"
+clang_status=0
+wait "$clang_pid" || clang_status=$?
+cat "$logs/clang-tree.out"
+[ "$gcc_status" -eq 0 ] && [ "$clang_status" -eq 0 ]
