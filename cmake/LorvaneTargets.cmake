@@ -22,16 +22,32 @@ function(lorvane_add_library name)
   lorvane_set_warnings(${name})
 endfunction()
 
-# lorvane_add_unit_tests(name SOURCES ... DEPS ...): one GoogleTest binary; every test
-# case becomes a CTest test.
+# lorvane_add_unit_tests(name [OPTIMIZED] SOURCES ... DEPS ...): one GoogleTest binary;
+# every test case becomes a CTest test.
 function(lorvane_add_unit_tests name)
   if(NOT LORVANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   lorvane_set_warnings(${name})
+  # The test sources themselves are compiled with little optimization (the libraries they
+  # test keep the build type's): they are most of what a build compiles. On
+  # render/page_test.cpp, CPU time of one compile: g++ -O3 5.2 s, -Og 3.2 s, -O0 3.4 s;
+  # clang with the sanitizers -O2 8.3 s, -Og (its -O1) 8.3 s, -O0 4.4 s. OPTIMIZED keeps
+  # the build type's level, for tests that measure the stack of inline code (a header's
+  # destructor, say): the linker keeps one copy of such code for the whole binary, maybe
+  # a test file's, and unoptimized frames are several times larger.
+  if(NOT ARG_OPTIMIZED)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(test_optimization -Og)
+    else()
+      set(test_optimization -O0)
+    endif()
+    target_compile_options(${name} PRIVATE
+                           $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:${test_optimization}>)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

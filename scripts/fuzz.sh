@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the fuzz targets of a build made with -DLORVANE_FUZZ=ON.
-#   scripts/fuzz.sh BUILD_DIR smoke          every target over its seeds, briefly (CI)
+#   scripts/fuzz.sh BUILD_DIR smoke          every target over its seeds, briefly, all at once (CI)
 #   scripts/fuzz.sh BUILD_DIR NAME SECONDS   one target for SECONDS, growing its corpus
 # Seeds live in fuzz/<name>/ (committed); a long run keeps its finds in build/corpus/<name>.
 # A smoke run prints one line per target that passes and the whole output of one that
@@ -21,12 +21,19 @@ run_one() {
 if [ "$mode" = smoke ]; then
   logs="$build/fuzz-logs"
   mkdir -p "$logs"
-  failed=""
+  # The targets run side by side (each on one core); their lines print in name order.
+  names=""
   for target in "$build"/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
+    run_one "$name" -runs=2000 >"$logs/$name.log" 2>&1 &
+    names="$names $name:$!"
+  done
+  failed=""
+  for entry in $names; do
+    name=${entry%%:*}
     log="$logs/$name.log"
-    if run_one "$name" -runs=2000 >"$log" 2>&1; then
+    if wait "${entry#*:}"; then
       # libFuzzer's closing line, "Done N runs in S second(s)".
       echo "ok: fuzz $name, $(grep '^Done ' "$log" | tail -n 1)"
     else

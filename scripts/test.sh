@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds and runs every test: g++ Release with -Werror, then the program linked as one
-# self-contained file (LORVANE_STATIC_DEPS) against the whole-program cases, then clang
-# with AddressSanitizer and UndefinedBehaviorSanitizer over the same tests as the first,
-# then the fuzz targets (built and run briefly over their seeds, so they cannot rot).
+# Builds and runs every test in two build trees, side by side: g++ Release with -Werror,
+# where the whole-program cases run against the program and against its copy linked as
+# one self-contained file (LORVANE_STATIC_DEPS); and clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer over the same tests, in the tree that also builds the fuzz
+# targets and runs them briefly over their seeds, so they cannot rot.
 # Installs missing packages first.
 #
 # Each configure and build prints one line when it succeeds and its whole log when it
@@ -47,27 +48,37 @@ run_tests() {
   fi
 }
 
-step gcc-release-configure cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON
-step gcc-release-build cmake --build build/gcc-release -j "$jobs"
-run_tests build/gcc-release
+# g++: the libraries, the program, its unit tests, the benchmarks, and the program once
+# more as one self-contained file (LORVANE_STATIC_DEPS); the whole-program cases run
+# against both programs.
+gcc_tree() {
+  step gcc-release-configure cmake -S . -B build/gcc-release -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON -DLORVANE_STATIC_DEPS=ON
+  step gcc-release-build cmake --build build/gcc-release -j "$jobs"
+  run_tests build/gcc-release
+}
 
-# The same code linked as one self-contained file: its unit tests ran above, so only the
-# program (with the two small tools the cases call) is built here, and only the
-# whole-program cases (label "cli") run against it.
-step gcc-static-configure cmake -S . -B build/gcc-static -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER=g++ -DLORVANE_WERROR=ON -DLORVANE_STATIC_DEPS=ON -DLORVANE_BENCH=OFF
-step gcc-static-build cmake --build build/gcc-static -j "$jobs" --target lorvane-cli lorvane_count lorvane_peak_rss
-run_tests build/gcc-static -L '^cli$'
+# clang: one tree with AddressSanitizer and UndefinedBehaviorSanitizer for the same tests
+# and for the fuzz targets, which then run briefly over their seeds.
+clang_tree() {
+  step clang-sanitize-configure cmake -S . -B build/clang-sanitize \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_SANITIZE=ON \
+    -DLORVANE_FUZZ=ON -DLORVANE_WERROR=ON -DLORVANE_BENCH=OFF
+  step clang-sanitize-build cmake --build build/clang-sanitize -j "$jobs"
+  run_tests build/clang-sanitize
+  scripts/fuzz.sh build/clang-sanitize smoke
+}
 
-step clang-sanitize-configure cmake -S . -B build/clang-sanitize \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_SANITIZE=ON \
-  -DLORVANE_WERROR=ON -DLORVANE_BENCH=OFF
-step clang-sanitize-build cmake --build build/clang-sanitize -j "$jobs"
-run_tests build/clang-sanitize
-
-step clang-fuzz-configure cmake -S . -B build/clang-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DLORVANE_FUZZ=ON -DLORVANE_SANITIZE=ON -DLORVANE_TESTS=OFF \
-  -DLORVANE_BENCH=OFF
-step clang-fuzz-build cmake --build build/clang-fuzz -j "$jobs"
-scripts/fuzz.sh build/clang-fuzz smoke
+# The two trees build and test side by side, so that neither waits for the other's last
+# links and slowest tests; each one's lines print when it is done, the g++ tree's first.
+gcc_tree >"$logs/gcc-tree.out" 2>&1 &
+gcc_pid=$!
+clang_tree >"$logs/clang-tree.out" 2>&1 &
+clang_pid=$!
+gcc_status=0
+wait "$gcc_pid" || gcc_status=$?
+cat "$logs/gcc-tree.out"
+clang_status=0
+wait "$clang_pid" || clang_status=$?
+cat "$logs/clang-tree.out"
+[ "$gcc_status" -eq 0 ] && [ "$clang_status" -eq 0 ]

@@ -1,12 +1,17 @@
 # Installs the build tree under a scratch prefix, as `cmake --install BUILD --prefix DIR`
 # does, and checks what lands there: the program under the binaries directory and nothing
-# else, answering as the built program does.
+# else, answering as the built program does. With COMPONENT set (not empty), only that
+# component is installed, as `cmake --install BUILD --component NAME` does.
 #   cmake -DBUILD=<build tree> -DBIN=<built lorvane-cli> -DBINDIR=<binaries directory>
-#         -DSCRATCH=<scratch prefix> -P install_check.cmake
+#         -DCOMPONENT=<component or empty> -DSCRATCH=<scratch prefix> -P install_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${SCRATCH})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SCRATCH}
+set(component_args "")
+if(COMPONENT)
+  set(component_args --component ${COMPONENT})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SCRATCH} ${component_args}
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
 if(status)
   message(FATAL_ERROR "install failed (${status}):\n${errors}")

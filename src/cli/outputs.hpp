@@ -16,13 +16,12 @@ Status write_document_json_file(const std::string& path, const parser::Document&
 /// Takes a document that the run no longer needs and keeps it, reachable, until the
 /// process ends (or the next call): each subcommand is the last thing a run does, and the
 /// operating system takes the memory back at exit far faster than a walk over millions of
-/// nodes frees it. Memory is dear here: on the 8-core, 24 GiB Firecracker VM that runs
-/// these builds and CI, a 1 GiB `malloc` touched page by page costs 0.35 ms per MB where
-/// the host still backs that memory and 1.3 to 3.9 ms per MB (mostly 2.5 to 3.5) where it
-/// must back it anew, and a build that frees its tree takes 8,000 more page faults. On that
-/// VM, the 50 MB source, medians of nine interleaved runs: freeing the tree instead makes
-/// `parse` 0.56 -> 0.62 s and `build` with both JSON files 1.52 -> 1.84 s, peak
-/// 267 -> 290 MB.
+/// nodes frees it. New memory is dear: a 1 GiB `malloc` touched page by page costs
+/// 0.35 ms per MB where that memory was freed shortly before (by any process) and 1.3 to
+/// 3.9 ms per MB (mostly 2.5 to 3.5) where the system must provide it anew, and a build
+/// that frees its tree takes 8,000 more page faults. On the 50 MB source, medians of nine
+/// interleaved runs: freeing the tree instead makes `parse` 0.56 -> 0.62 s and `build`
+/// with both JSON files 1.52 -> 1.84 s, peak 267 -> 290 MB.
 void keep_until_exit(parser::Document&& document);
 
 }  // namespace lorvane::cli

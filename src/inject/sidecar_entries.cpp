@@ -1,21 +1,11 @@
 #include "inject/sidecar_entries.hpp"
 
-#include <array>
 #include <bitset>
+#include <iterator>
 #include <utility>
 
 namespace lorvane::inject {
 namespace {
-
-constexpr std::array<std::string_view, 20> kInjectionKeys = {
-    "id",      "type",  "level",       "title",    "text",         "src",     "alt",
-    "caption", "width", "alignment",   "language", "code",         "content", "headers",
-    "rows",    "csv",   "data_source", "columns",  "render_hints", "target"};
-
-constexpr std::array<std::string_view, 15> kTargetKeys = {
-    "section",    "prepend",     "before_paragraph", "after_paragraph", "after_list",
-    "after_note", "start_block", "end_block",        "from_block",      "to_block",
-    "start_node", "end_node",    "from_node",        "to_node",         "after_block"};
 
 // "invalid {what}: {value}, expected {expected}", the loader's family of kind errors.
 Error invalid(std::string_view what, const YamlValue& value, std::string_view expected) {
@@ -152,114 +142,86 @@ bool holds_tagged_value(const YamlValue& value) {
   return false;
 }
 
-Status read_injection_field(InjectionField field, const YamlValue& value,
-                            InjectionSpec& injection) {
-  switch (field) {
-    case InjectionField::kId:
-      return read_optional(value, injection.id, read_text);
-    case InjectionField::kType:
-      return read_into(value, injection.type, read_text);
-    case InjectionField::kLevel:
-      return read_optional(value, injection.level, read_text);
-    case InjectionField::kTitle:
-      return read_optional(value, injection.title, read_text);
-    case InjectionField::kText:
-      return read_optional(value, injection.text, read_text);
-    case InjectionField::kSrc:
-      return read_optional(value, injection.src, read_text);
-    case InjectionField::kAlt:
-      return read_optional(value, injection.alt, read_text);
-    case InjectionField::kCaption:
-      return read_optional(value, injection.caption, read_text);
-    case InjectionField::kWidth:
-      return read_optional(value, injection.width, read_text);
-    case InjectionField::kAlignment:
-      return read_optional(value, injection.alignment, read_text);
-    case InjectionField::kLanguage:
-      return read_optional(value, injection.language, read_text);
-    case InjectionField::kCode:
-      return read_optional(value, injection.code, read_text);
-    case InjectionField::kContent:
-      return read_optional(value, injection.content, read_text);
-    case InjectionField::kHeaders:
-      return read_optional(value, injection.headers, read_text_sequence);
-    case InjectionField::kRows:
-      return read_optional(value, injection.rows, read_rows);
-    case InjectionField::kCsv:
-      return read_optional(value, injection.csv, read_text);
-    case InjectionField::kDataSource:
-      return read_optional(value, injection.data_source, read_text);
-    case InjectionField::kColumns:
-      return read_optional(value, injection.columns, read_text_sequence);
-    case InjectionField::kRenderHints:
-      if (value.is_null())
-        injection.render_hints.reset();
-      else
-        injection.render_hints = value;
-      return {};
-    case InjectionField::kTarget:
-      return read_into(value, injection.target, deserialize_target_spec);
-  }
-  return {};
+// One row per key of a record: the key, matched byte for byte, and how its value is read
+// into the record. The rows are the only list of the keys.
+template <typename Record>
+struct Field {
+  std::string_view key;
+  Status (*read)(const YamlValue& value, Record& record);
+};
+
+// The row of `key` in `fields`, or N when there is none.
+template <typename Record, std::size_t N>
+constexpr std::size_t find_field(const Field<Record> (&fields)[N], std::string_view key) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (fields[i].key == key) return i;
+  return N;
 }
 
-Status read_target_field(TargetField field, const YamlValue& value, TargetSpec& target) {
-  switch (field) {
-    case TargetField::kSection:
-      return read_into(value, target.section, read_text);
-    case TargetField::kPrepend:
-      return read_into(value, target.prepend, read_bool);
-    case TargetField::kBeforeParagraph:
-      return read_optional(value, target.before_paragraph, read_usize);
-    case TargetField::kAfterParagraph:
-      return read_optional(value, target.after_paragraph, read_usize);
-    case TargetField::kAfterList:
-      return read_optional(value, target.after_list, read_usize);
-    case TargetField::kAfterNote:
-      return read_optional(value, target.after_note, read_usize);
-    case TargetField::kStartBlock:
-      return read_optional(value, target.start_block, read_usize);
-    case TargetField::kEndBlock:
-      return read_optional(value, target.end_block, read_usize);
-    case TargetField::kFromBlock:
-      return read_optional(value, target.from_block, read_usize);
-    case TargetField::kToBlock:
-      return read_optional(value, target.to_block, read_usize);
-    case TargetField::kStartNode:
-      return read_optional(value, target.start_node, read_usize);
-    case TargetField::kEndNode:
-      return read_optional(value, target.end_node, read_usize);
-    case TargetField::kFromNode:
-      return read_optional(value, target.from_node, read_usize);
-    case TargetField::kToNode:
-      return read_optional(value, target.to_node, read_usize);
-    case TargetField::kAfterBlock:
-      return read_optional(value, target.after_block, read_usize);
-  }
-  return {};
+Result<YamlValue> as_is(const YamlValue& value) { return value; }
+
+// A member read whenever its key is given, null included.
+template <auto Member, auto Read, typename Record>
+Status member(const YamlValue& value, Record& record) {
+  return read_into(value, record.*Member, Read);
 }
+
+// A member absent when its value is null as loaded.
+template <auto Member, auto Read, typename Record>
+Status optional_member(const YamlValue& value, Record& record) {
+  return read_optional(value, record.*Member, Read);
+}
+
+constexpr Field<InjectionSpec> kEntryFields[] = {
+    {"id", optional_member<&InjectionSpec::id, read_text>},
+    {"type", member<&InjectionSpec::type, read_text>},
+    {"level", optional_member<&InjectionSpec::level, read_text>},
+    {"title", optional_member<&InjectionSpec::title, read_text>},
+    {"text", optional_member<&InjectionSpec::text, read_text>},
+    {"src", optional_member<&InjectionSpec::src, read_text>},
+    {"alt", optional_member<&InjectionSpec::alt, read_text>},
+    {"caption", optional_member<&InjectionSpec::caption, read_text>},
+    {"width", optional_member<&InjectionSpec::width, read_text>},
+    {"alignment", optional_member<&InjectionSpec::alignment, read_text>},
+    {"language", optional_member<&InjectionSpec::language, read_text>},
+    {"code", optional_member<&InjectionSpec::code, read_text>},
+    {"content", optional_member<&InjectionSpec::content, read_text>},
+    {"headers", optional_member<&InjectionSpec::headers, read_text_sequence>},
+    {"rows", optional_member<&InjectionSpec::rows, read_rows>},
+    {"csv", optional_member<&InjectionSpec::csv, read_text>},
+    {"data_source", optional_member<&InjectionSpec::data_source, read_text>},
+    {"columns", optional_member<&InjectionSpec::columns, read_text_sequence>},
+    // Kept as loaded, tags included.
+    {"render_hints", optional_member<&InjectionSpec::render_hints, as_is>},
+    {"target", member<&InjectionSpec::target, deserialize_target_spec>},
+};
+
+constexpr Field<TargetSpec> kTargetFields[] = {
+    {"section", member<&TargetSpec::section, read_text>},
+    {"prepend", member<&TargetSpec::prepend, read_bool>},
+    {"before_paragraph", optional_member<&TargetSpec::before_paragraph, read_usize>},
+    {"after_paragraph", optional_member<&TargetSpec::after_paragraph, read_usize>},
+    {"after_list", optional_member<&TargetSpec::after_list, read_usize>},
+    {"after_note", optional_member<&TargetSpec::after_note, read_usize>},
+    {"start_block", optional_member<&TargetSpec::start_block, read_usize>},
+    {"end_block", optional_member<&TargetSpec::end_block, read_usize>},
+    {"from_block", optional_member<&TargetSpec::from_block, read_usize>},
+    {"to_block", optional_member<&TargetSpec::to_block, read_usize>},
+    {"start_node", optional_member<&TargetSpec::start_node, read_usize>},
+    {"end_node", optional_member<&TargetSpec::end_node, read_usize>},
+    {"from_node", optional_member<&TargetSpec::from_node, read_usize>},
+    {"to_node", optional_member<&TargetSpec::to_node, read_usize>},
+    {"after_block", optional_member<&TargetSpec::after_block, read_usize>},
+};
+
+// The keys every record must have.
+constexpr std::size_t kTypeField = find_field(kEntryFields, "type");
+constexpr std::size_t kTargetField = find_field(kEntryFields, "target");
+constexpr std::size_t kSectionField = find_field(kTargetFields, "section");
+static_assert(kTypeField < std::size(kEntryFields) && kTargetField < std::size(kEntryFields) &&
+              kSectionField < std::size(kTargetFields));
 
 }  // namespace
-
-std::optional<InjectionField> find_injection_field(std::string_view key) {
-  for (std::size_t i = 0; i < kInjectionKeys.size(); ++i)
-    if (kInjectionKeys[i] == key) return static_cast<InjectionField>(i);
-  return std::nullopt;
-}
-
-std::optional<TargetField> find_target_field(std::string_view key) {
-  for (std::size_t i = 0; i < kTargetKeys.size(); ++i)
-    if (kTargetKeys[i] == key) return static_cast<TargetField>(i);
-  return std::nullopt;
-}
-
-std::string_view injection_field_name(InjectionField field) {
-  return kInjectionKeys[static_cast<std::size_t>(field)];
-}
-
-std::string_view target_field_name(TargetField field) {
-  return kTargetKeys[static_cast<std::size_t>(field)];
-}
 
 Result<std::vector<InjectionSpec>> read_entry_list(const YamlValue& root, std::string_view key) {
   const YamlValue* list = yaml_value_get(root, key);
@@ -286,22 +248,19 @@ Result<InjectionSpec> deserialize_injection_spec(const YamlValue& value) {
   auto entries = record_entries(value, "struct InjectionSpec");
   if (!entries) return std::move(entries).error();
   InjectionSpec injection;
-  std::bitset<kInjectionKeys.size()> seen;
+  std::bitset<std::size(kEntryFields)> seen;
   for (const YamlEntry& entry : *entries.value()) {
     auto key = record_key(entry.key);
     if (!key) return std::move(key).error();
-    const std::optional<InjectionField> field = find_injection_field(key.value());
-    if (!field) continue;  // unknown keys of an entry are ignored, values unexamined
-    const auto bit = static_cast<std::size_t>(*field);
-    if (seen[bit]) return field_error("duplicate field", injection_field_name(*field));
-    seen[bit] = true;
-    if (Status read = read_injection_field(*field, entry.value, injection); !read)
+    const std::size_t field = find_field(kEntryFields, key.value());
+    if (field == std::size(kEntryFields)) continue;  // unknown keys are ignored, values unexamined
+    if (seen[field]) return field_error("duplicate field", kEntryFields[field].key);
+    seen[field] = true;
+    if (Status read = kEntryFields[field].read(entry.value, injection); !read)
       return std::move(read).error();
   }
-  if (!seen[static_cast<std::size_t>(InjectionField::kType)])
-    return field_error("missing field", "type");
-  if (!seen[static_cast<std::size_t>(InjectionField::kTarget)])
-    return field_error("missing field", "target");
+  if (!seen[kTypeField]) return field_error("missing field", "type");
+  if (!seen[kTargetField]) return field_error("missing field", "target");
   return injection;
 }
 
@@ -309,26 +268,24 @@ Result<TargetSpec> deserialize_target_spec(const YamlValue& value) {
   auto entries = record_entries(value, "struct TargetSpec");
   if (!entries) return std::move(entries).error();
   TargetSpec target;
-  std::bitset<kTargetKeys.size()> seen;
+  std::bitset<std::size(kTargetFields)> seen;
   std::vector<std::pair<std::string_view, const YamlValue*>> unknown;
   for (const YamlEntry& entry : *entries.value()) {
     auto key = record_key(entry.key);
     if (!key) return std::move(key).error();
-    const std::optional<TargetField> field = find_target_field(key.value());
-    if (!field) {
+    const std::size_t field = find_field(kTargetFields, key.value());
+    if (field == std::size(kTargetFields)) {
       if (holds_tagged_value(entry.value))
         return Error("untagged and internally tagged enums do not support enum input");
       unknown.emplace_back(key.value(), &entry.value);
       continue;
     }
-    const auto bit = static_cast<std::size_t>(*field);
-    if (seen[bit]) return field_error("duplicate field", target_field_name(*field));
-    seen[bit] = true;
-    if (Status read = read_target_field(*field, entry.value, target); !read)
+    if (seen[field]) return field_error("duplicate field", kTargetFields[field].key);
+    seen[field] = true;
+    if (Status read = kTargetFields[field].read(entry.value, target); !read)
       return std::move(read).error();
   }
-  if (!seen[static_cast<std::size_t>(TargetField::kSection)])
-    return field_error("missing field", "section");
+  if (!seen[kSectionField]) return field_error("missing field", "section");
   for (const auto& [key, held] : unknown)
     target.unknown_keys.insert_or_assign(std::string(key), *held);
   return target;

@@ -65,61 +65,6 @@ struct InjectionSpec {
   TargetSpec target;
 };
 
-/// The fields of an `InjectionSpec`, in declaration order.
-enum class InjectionField {
-  kId,
-  kType,
-  kLevel,
-  kTitle,
-  kText,
-  kSrc,
-  kAlt,
-  kCaption,
-  kWidth,
-  kAlignment,
-  kLanguage,
-  kCode,
-  kContent,
-  kHeaders,
-  kRows,
-  kCsv,
-  kDataSource,
-  kColumns,
-  kRenderHints,
-  kTarget,
-};
-
-/// The fields of a `TargetSpec`, in declaration order.
-enum class TargetField {
-  kSection,
-  kPrepend,
-  kBeforeParagraph,
-  kAfterParagraph,
-  kAfterList,
-  kAfterNote,
-  kStartBlock,
-  kEndBlock,
-  kFromBlock,
-  kToBlock,
-  kStartNode,
-  kEndNode,
-  kFromNode,
-  kToNode,
-  kAfterBlock,
-};
-
-/// The field that `key` names, matched byte for byte; std::nullopt for any other key
-/// (which an entry ignores).
-std::optional<InjectionField> find_injection_field(std::string_view key);
-
-/// The field that `key` names, matched byte for byte; std::nullopt for an unknown key
-/// (which a target keeps in `unknown_keys`).
-std::optional<TargetField> find_target_field(std::string_view key);
-
-/// The key text of a field ("type", "after_block").
-std::string_view injection_field_name(InjectionField field);
-std::string_view target_field_name(TargetField field);
-
 /// The list under `key` at the top level of `root`, else under `root`'s "structure"
 /// mapping, else empty. Null gives an empty list; the first faulty element ends it.
 Result<std::vector<InjectionSpec>> read_entry_list(const YamlValue& root, std::string_view key);

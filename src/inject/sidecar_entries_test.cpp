@@ -325,18 +325,6 @@ TEST(DeserializeInjectionSpec, KeysMatchExactly) {
   EXPECT_EQ(read->type, "note");
 }
 
-TEST(FindField, KnowsTheFieldsByTheirExactNames) {
-  EXPECT_EQ(find_injection_field("render_hints"), InjectionField::kRenderHints);
-  EXPECT_EQ(find_injection_field("data_source"), InjectionField::kDataSource);
-  EXPECT_FALSE(find_injection_field("Type"));
-  EXPECT_FALSE(find_injection_field("section"));
-  EXPECT_EQ(find_target_field("after_block"), TargetField::kAfterBlock);
-  EXPECT_EQ(find_target_field("to_node"), TargetField::kToNode);
-  EXPECT_FALSE(find_target_field("type"));
-  EXPECT_EQ(injection_field_name(InjectionField::kColumns), "columns");
-  EXPECT_EQ(target_field_name(TargetField::kFromBlock), "from_block");
-}
-
 YamlValue note_entry(const char* section) {
   return map(
       {{text("type"), text("note")}, {text("target"), map({{text("section"), text(section)}})}});
