@@ -90,11 +90,12 @@ expect_size_in() {
   [ "$got" -ge "$2" ] && [ "$got" -le "$3" ] || fail "$1: $got bytes, want $2 to $3"
 }
 
-# expect_within_budget PAGE INPUT_BYTES: the page is no larger than the render's bound
-# allows for inputs of INPUT_BYTES in all (16 times what it is made of, plus 64 MiB, and
-# its first copies of the inputs themselves).
+# expect_within_budget PAGE INPUT_BYTES [BLOCKS]: the page is no larger than the render's
+# bound allows for inputs of INPUT_BYTES in all and BLOCKS blocks (its first copies of the
+# inputs themselves, the renderer's own markup of at most 1 KiB a block, and 16 times what
+# it is made of, plus 64 MiB).
 expect_within_budget() {
-  expect_size_in "$1" 0 $((17 * $2 + 67108864))
+  expect_size_in "$1" 0 $((17 * $2 + 1024 * ${3:-0} + 67108864))
 }
 
 # bytes FILE...: the size of the FILEs together.

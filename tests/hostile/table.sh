@@ -12,7 +12,7 @@
 #   expect_count_in FILE TEXT MIN MAX     ... within a range
 #   expect_lines FILE REGEX N             lines of a file that match
 #   expect_size_in FILE MIN MAX           the size of a file
-#   expect_within_budget PAGE BYTES       a page no larger than the render's bound allows
+#   expect_within_budget PAGE BYTES [N]   a page no larger than the render's bound allows
 #   bytes FILE...                         the size of files together
 #
 # Every row is a CTest test per program (cli/hostile/NAME). SECONDS is its time bound
@@ -334,4 +334,27 @@ budget_repeated_image() {
   } > proj/SIDECAR/sidecar.yaml
   lorvane build proj
   expect_count proj/proj.html '{SRC}' 0 'data:image/png;base64,' 12
+}
+
+row budget_large_block_template 60 400
+# A paragraph template of 1 MB filled by 600 one-letter paragraphs: literally a 600 MB
+# page. Each use of the template beyond the first pays what it adds beyond the built-in
+# paragraph template, so the page stays within the render's bound: the paragraphs the
+# budget cannot pay for take the built-in template, and every one shows.
+budget_large_block_template() {
+  mkdir -p proj/SIDECAR/templates
+  awk 'BEGIN {
+    print "Title\n\n Author: a\n Version: v2026.04.19\n\n1. Section\n"
+    for (i = 0; i < 600; i++) print "x\n"
+  }' > proj/input.lrv
+  {
+    printf '<p>{TEXT}</p><!--'
+    head -c 1000000 /dev/zero | tr '\0' 'x'
+    printf -- '-->'
+  } > proj/SIDECAR/templates/paragraph.html
+  lorvane build proj
+  expect_within_budget proj/proj.html "$(bytes proj/input.lrv proj/SIDECAR/templates/paragraph.html)" 600
+  expect_count_in proj/proj.html '<p>x</p>' 60 599
+  own=$("$COUNT" proj/proj.html '<p>x</p>')
+  expect_count proj/proj.html '<p class="lrv-paragraph">x</p>' $((600 - own))
 }
