@@ -2,7 +2,7 @@
 # Runs the fuzz targets of a build made with -DLORVANE_FUZZ=ON.
 #   scripts/fuzz.sh BUILD_DIR smoke          every target over its seeds, briefly, all at once (CI)
 #   scripts/fuzz.sh BUILD_DIR NAME SECONDS   one target for SECONDS, growing its corpus
-# Seeds live in fuzz/<name>/ (committed); a long run keeps its finds in build/corpus/<name>.
+# Seeds live in fuzz/<name>/seeds/ (committed); a long run keeps its finds in build/corpus/<name>.
 # A smoke run prints one line per target that passes and the whole output of one that
 # fails (kept in BUILD_DIR/fuzz-logs/<name>.log); a long run prints everything as it goes.
 set -eu
@@ -14,7 +14,7 @@ run_one() {
   shift
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  seeds="$root/fuzz/$name"
+  seeds="$root/fuzz/$name/seeds"
   [ -d "$seeds" ] || seeds=""
   "$build/fuzz/$name" -rss_limit_mb=2048 -timeout=10 "$@" "$corpus" $seeds
 }

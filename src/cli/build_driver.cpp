@@ -7,8 +7,8 @@
 #include "cli/outputs.hpp"
 #include "cli/platform.hpp"
 #include "inject/apply_sidecar.hpp"
-#include "parser/file_system.hpp"
-#include "parser/text.hpp"
+#include "base/file_system.hpp"
+#include "base/text.hpp"
 #include "parser/text_parser.hpp"
 #include "render/page.hpp"
 

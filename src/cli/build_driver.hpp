@@ -4,7 +4,7 @@
 #include <string>
 
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::cli {
 

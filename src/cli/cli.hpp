@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "cli/command_line.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::cli {
 

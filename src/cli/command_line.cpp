@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "cli/suggest.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::cli {
 

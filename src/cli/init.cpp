@@ -5,7 +5,7 @@
 
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace lorvane::cli {
 namespace {

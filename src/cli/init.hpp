@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/embedded.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::cli {
 

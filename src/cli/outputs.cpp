@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/platform.hpp"
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 #include "parser/json.hpp"
 
 namespace lorvane::cli {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // What `parse` and `build` do with the trees they have made: write their JSON form, and
 // keep them until the process ends.

@@ -4,7 +4,7 @@
 
 #include "cli/error_report.hpp"
 #include "cli/outputs.hpp"
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 #include "parser/text_parser.hpp"
 
 namespace lorvane::cli {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::cli {
 

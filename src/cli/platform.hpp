@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // The path, directory and working-directory operations of the front end (whole files are
-// read and written through parser/file_system.hpp). Paths are byte
+// read and written through base/file_system.hpp). Paths are byte
 // strings as the operating system takes them. Every failure carries the OS error text
 // ("{} (os error {})") as its message; callers wrap it in their own context.
 namespace lorvane::cli {

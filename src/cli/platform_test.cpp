@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace lorvane::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "inject/sidecar_entries.hpp"
 #include "inject/merge_mode.hpp"
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // The SIDECAR injector's entry: a BASE document and a SIDECAR text give the FINAL
 // document. Pure apart from the warning lines: reads no file and keeps no state.

@@ -4,7 +4,7 @@
 
 #include "inject/placement.hpp"
 #include "inject/render_hints.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

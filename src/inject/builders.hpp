@@ -9,7 +9,7 @@
 #include "inject/sidecar_entries.hpp"
 #include "inject/merge_mode.hpp"
 #include "inject/section_blocks.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // The builders of injected blocks: an injection entry becomes a paragraph, code block,
 // figure, table or admonition, which is then placed in the target section (or, for an

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::inject {
 

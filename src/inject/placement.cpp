@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "inject/render_hints.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

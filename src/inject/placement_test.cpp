@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inject/test_fixtures.hpp"
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 
 namespace lorvane::inject {
 namespace {

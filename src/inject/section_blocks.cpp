@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

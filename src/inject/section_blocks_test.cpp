@@ -6,7 +6,7 @@
 #include <random>
 
 #include "inject/test_fixtures.hpp"
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 
 namespace lorvane::inject {
 namespace {

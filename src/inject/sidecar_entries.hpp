@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "inject/yaml_value.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // The entries of a SIDECAR file: every element of its `injections` and `reclassify`
 // lists read into one `InjectionSpec` with its `TargetSpec`. Reading checks the kind of

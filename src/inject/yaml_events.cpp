@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "inject/yaml_keys.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

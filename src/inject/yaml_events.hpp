@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "inject/limits.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // The events of a YAML text as libyaml's event parser reports them, collected for the
 // first document so that the value tree can be built (and aliases expanded) from them.

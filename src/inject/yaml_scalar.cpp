@@ -7,8 +7,8 @@
 #include <limits>
 #include <system_error>
 
-#include "parser/decimal.hpp"
-#include "parser/text.hpp"
+#include "base/decimal.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "parser/box.hpp"
-#include "parser/error.hpp"
+#include "base/box.hpp"
+#include "base/error.hpp"
 
 // The SIDECAR text loaded as one tree of YAML values (on libyaml's event parser).
 // Collections nest at most `kYamlNestingLimit` deep (inject/limits.hpp), so the plain

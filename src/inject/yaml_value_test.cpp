@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "inject/yaml_scalar.hpp"
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 
 namespace lorvane::inject {
 namespace {

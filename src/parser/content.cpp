@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "parser/numbers.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::parser {
 namespace {

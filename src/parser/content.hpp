@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 #include "parser/pattern.hpp"
 #include "parser/text_lines.hpp"
 

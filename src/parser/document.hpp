@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "parser/box.hpp"
+#include "base/box.hpp"
 
 // The document tree shared by every subsystem: the parser builds it (BASE), the injector
 // changes a deep copy of it (FINAL), the renderer and the JSON form only read it.

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::parser {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 #include "parser/text_lines.hpp"
 
 // The front matter of a TEXT source: the title paragraph (title and optional subtitle),

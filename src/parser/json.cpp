@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "parser/decimal.hpp"
+#include "base/decimal.hpp"
 
 namespace lorvane::parser {
 namespace {

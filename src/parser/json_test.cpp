@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "parser/test_examples.hpp"
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 #include "parser/testing/json.hpp"
 
 namespace lorvane::parser {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // Numbers of the TEXT format: section numbers ("1.", "2.3") and ordered item numbers.
 namespace lorvane::parser {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::parser {
 namespace {

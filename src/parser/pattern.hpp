@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 struct pcre2_real_code_8;
 struct pcre2_real_match_data_8;

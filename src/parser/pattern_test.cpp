@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "parser/test_util.hpp"
-#include "parser/text.hpp"
+#include "base/test_util.hpp"
+#include "base/text.hpp"
 #include "parser/text_lines.hpp"
 
 namespace lorvane::parser {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::parser {
 namespace {

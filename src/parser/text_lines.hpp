@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 #include "parser/pattern.hpp"
 
 // The line facilities of the TEXT format, shared by the front matter, the section and the

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "parser/document.hpp"
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 namespace lorvane::parser {
 

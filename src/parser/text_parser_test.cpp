@@ -6,7 +6,7 @@
 
 #include "parser/json.hpp"
 #include "parser/test_examples.hpp"
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 
 namespace lorvane::parser {
 namespace {

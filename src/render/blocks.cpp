@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
 #include "render/image.hpp"

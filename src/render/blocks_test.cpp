@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 #include "render/test_util.hpp"
 #include "render/testing/reference.hpp"
 

@@ -1,6 +1,6 @@
 #include "render/header.hpp"
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 #include "render/html.hpp"
 
 namespace lorvane::render {

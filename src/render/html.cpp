@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::render {
 namespace {

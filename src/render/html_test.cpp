@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "parser/test_util.hpp"
-#include "parser/text.hpp"
+#include "base/test_util.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::render {
 namespace {

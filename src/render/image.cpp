@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "parser/file_system.hpp"
-#include "parser/text.hpp"
+#include "base/file_system.hpp"
+#include "base/text.hpp"
 #include "render/html.hpp"
 
 namespace lorvane::render {
@@ -77,7 +77,7 @@ void append_base64(std::string& out, std::string_view bytes) {
 void ImageFiles::load(std::string_view src, InputReader& reader) {
   if (passes_through(src) || by_src_.find(src) != by_src_.end()) return;
   const std::string*& uri = by_src_[std::string(src)];
-  Result<fs::OptionalFile> file = fs::OptionalFile::open(std::string(src));
+  Result<OptionalFile> file = OptionalFile::open(std::string(src));
   if (!file) return;
   const std::string_view mime = mime_type_for_path(src);
   const auto key = std::make_tuple(file->device(), file->inode(), mime);

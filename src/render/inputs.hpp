@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 #include "render/fill.hpp"
 #include "render/limits.hpp"
 
@@ -13,6 +13,31 @@
 // the render's fill budget larger, since the budget is sized from everything the page is
 // made of.
 namespace lorvane::render {
+
+/// One of the renderer's optional inputs (settings, templates, CSS, images), open for
+/// reading. Only a regular file opens, so a named pipe or a device never blocks or floods
+/// a render; the renderer falls back when `open` fails.
+class OptionalFile {
+ public:
+  /// Fails with the OS error text when `path` cannot be opened, and with that of EISDIR
+  /// for a directory or EINVAL for anything else that is not a regular file.
+  static Result<OptionalFile> open(const std::string& path);
+
+  /// The size the file reported when it was opened (which nothing guarantees).
+  std::size_t size() const { return size_; }
+  /// The device and inode: the same for two paths of one file.
+  dev_t device() const { return device_; }
+  ino_t inode() const { return inode_; }
+  /// The whole file, read like `fs::read_bounded` with `limit`.
+  Result<std::string> read(std::size_t limit) const;
+
+ private:
+  OptionalFile(fs::FileDescriptor fd, const struct stat& info);
+  fs::FileDescriptor fd_;
+  std::size_t size_;
+  dev_t device_;
+  ino_t inode_;
+};
 
 /// Reads the optional inputs of one render and counts them into its budget.
 class InputReader {
@@ -25,7 +50,7 @@ class InputReader {
   /// than `fs::kMaxFileBytes`. The read stops there, so a file that reports size 0 and never
   /// ends (or one that reports far more than it holds) costs no more memory than that.
   /// Nothing is counted.
-  Result<std::string> read(const fs::OptionalFile& file) const;
+  Result<std::string> read(const OptionalFile& file) const;
 
   /// A text input (the settings file, a template, a CSS file) as UTF-8 text, counted; or
   /// nullopt when it cannot be opened or read as `read` does, or is not valid UTF-8.

@@ -5,7 +5,7 @@
 // The renderer's bounds on hostile input, in one place. Ordinary pages stay far below all
 // of them; what does not fit one stays as written (a placeholder, an image path, a row
 // without padding), and everything else is made as usual. Files are read up to
-// fs::kMaxFileBytes (parser/file_system.hpp).
+// fs::kMaxFileBytes (base/file_system.hpp).
 namespace lorvane::render {
 
 /// The fill budget of a render is this many times everything the page is made of (the

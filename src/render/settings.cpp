@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::render {
 namespace {

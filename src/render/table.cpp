@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 #include "render/blocks.hpp"
 #include "render/html.hpp"
 #include "render/templates.hpp"

@@ -1,4 +1,4 @@
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "inject/apply_sidecar.hpp"
 #include "parser/testing/json.hpp"
 #include "parser/text_parser.hpp"
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace {
 

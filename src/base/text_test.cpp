@@ -1,8 +1,8 @@
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 #include <gtest/gtest.h>
 
-#include "parser/test_util.hpp"
+#include "base/test_util.hpp"
 
 namespace lorvane::text {
 namespace {

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // Reading and writing whole files: the one home of file I/O below the renderer and the
-// front end. The renderer reads its optional inputs (settings, templates, CSS, images)
-// through `OptionalFile` and falls back silently on failure; the command-line front end
+// front end. The renderer opens its optional inputs (settings, templates, CSS, images) with
+// `open_file` (see OptionalFile in render/inputs.hpp) and falls back silently on failure; the command-line front end
 // reads the TEXT and SIDECAR files with `read_text_file`, reports a failure as a cause,
 // and writes its outputs with `write_file` and `FileWriter`. Every failure carries the OS
 // error text ("{} (os error {})") as its message.
@@ -82,29 +82,15 @@ class FileDescriptor {
   int fd_;
 };
 
-/// One of the renderer's optional inputs (settings, templates, CSS, images), open for
-/// reading. Only a regular file opens, as for `read_binary_file`, so a named pipe or a
-/// device never blocks or floods a render; the renderer falls back when `open` fails.
-class OptionalFile {
- public:
-  /// Fails with the OS error text when `path` cannot be opened, and with that of EISDIR
-  /// for a directory or EINVAL for anything else that is not a regular file.
-  static Result<OptionalFile> open(const std::string& path);
+/// Opens `path` for reading with `flags` added to O_RDONLY | O_CLOEXEC | O_NOCTTY, and sets
+/// `info` to what the open file reports. Fails with the OS error text when the path cannot
+/// be opened, with that of EISDIR for a directory, and with that of EINVAL for a path that
+/// holds a NUL byte (the system would read it only up to that byte).
+Result<FileDescriptor> open_file(const std::string& path, int flags, struct stat& info);
 
-  /// The size the file reported when it was opened (which nothing guarantees).
-  std::size_t size() const { return size_; }
-  /// The device and inode: the same for two paths of one file.
-  dev_t device() const { return device_; }
-  ino_t inode() const { return inode_; }
-  /// The whole file, read like `read_bounded` with `limit`.
-  Result<std::string> read(std::size_t limit) const;
-
- private:
-  OptionalFile(FileDescriptor fd, const struct stat& info);
-  FileDescriptor fd_;
-  std::size_t size_;
-  dev_t device_;
-  ino_t inode_;
-};
+/// The size a file reports in `info`, 0 when it reports none.
+inline std::size_t reported_size(const struct stat& info) {
+  return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
 
 }  // namespace lorvane::fs

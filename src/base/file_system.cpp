@@ -1,4 +1,4 @@
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,30 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::fs {
-
-namespace {
-
-/// Opens `path` for reading with `flags` added, with `info` set to what the open file
-/// reports. The system reads a path up to its first NUL byte, so "a.css\0b" would open
-/// "a.css": such a path names no file (paths come from settings text, where U+0000 is
-/// valid). A directory fails with the text of EISDIR.
-Result<FileDescriptor> open_path(const std::string& path, int flags, struct stat& info) {
-  if (path.find('\0') != std::string::npos) return Error(os_error_text(EINVAL));
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags));
-  if (fd.get() < 0) return Error(os_error_text(errno));
-  if (::fstat(fd.get(), &info) != 0) return Error(os_error_text(errno));
-  if (S_ISDIR(info.st_mode)) return Error(os_error_text(EISDIR));
-  return fd;
-}
-
-std::size_t reported_size(const struct stat& info) {
-  return info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-}
-
-}  // namespace
 
 Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limit) {
   // The first chunk holds the whole file as it reports itself, and one byte more to see its
@@ -75,34 +54,22 @@ Result<std::string> read_bounded(int fd, std::size_t size_hint, std::size_t limi
   return whole;
 }
 
+Result<FileDescriptor> open_file(const std::string& path, int flags, struct stat& info) {
+  if (path.find('\0') != std::string::npos) return Error(os_error_text(EINVAL));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags));
+  if (fd.get() < 0) return Error(os_error_text(errno));
+  if (::fstat(fd.get(), &info) != 0) return Error(os_error_text(errno));
+  if (S_ISDIR(info.st_mode)) return Error(os_error_text(EISDIR));
+  return fd;
+}
+
 Result<std::string> read_binary_file(const std::string& path) {
   // A pipe or a device named on the command line (/dev/stdin) is read like a file, up to
   // the same bound; only a regular file reports a size.
   struct stat info {};
-  Result<FileDescriptor> fd = open_path(path, 0, info);
+  Result<FileDescriptor> fd = open_file(path, 0, info);
   if (!fd) return fd.error();
   return read_bounded(fd->get(), S_ISREG(info.st_mode) ? reported_size(info) : 0, kMaxFileBytes);
-}
-
-Result<OptionalFile> OptionalFile::open(const std::string& path) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer; the descriptor is
-  // checked after opening, so a file swapped for a pipe after a check cannot block either.
-  struct stat info {};
-  Result<FileDescriptor> fd = open_path(path, O_NONBLOCK, info);
-  if (!fd) return fd.error();
-  if (!S_ISREG(info.st_mode)) return Error(os_error_text(EINVAL));
-  return OptionalFile(std::move(*fd), info);
-}
-
-OptionalFile::OptionalFile(FileDescriptor fd, const struct stat& info)
-    : fd_(std::move(fd)),
-      size_(reported_size(info)),
-      device_(info.st_dev),
-      inode_(info.st_ino) {}
-
-Result<std::string> OptionalFile::read(std::size_t limit) const {
-  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return Error(os_error_text(errno));
-  return read_bounded(fd_.get(), size_, limit);
 }
 
 Result<std::string> valid_utf8(Result<std::string> bytes) {

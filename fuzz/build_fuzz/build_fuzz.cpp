@@ -15,7 +15,7 @@
 #include "cli/build_driver.hpp"
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 
 namespace {
 

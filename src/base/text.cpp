@@ -1,4 +1,4 @@
-#include "parser/text.hpp"
+#include "base/text.hpp"
 
 namespace lorvane::text {
 namespace {

@@ -1,4 +1,4 @@
-#include "parser/decimal.hpp"
+#include "base/decimal.hpp"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "parser/error.hpp"
+#include "base/error.hpp"
 
 // UTF-8 and white-space helpers shared by every subsystem. "White space" is always the
 // Unicode White_Space property, as listed in `kWhiteSpace`.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/text.hpp"
+#include "base/text.hpp"
 #include "render/blocks.hpp"
 #include "render/html.hpp"
 #include "render/header.hpp"

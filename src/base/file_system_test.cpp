@@ -1,4 +1,4 @@
-#include "parser/file_system.hpp"
+#include "base/file_system.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -67,7 +67,6 @@ TEST_F(FileIoTest, Failures) {
        {real + std::string(1, '\0') + "more", real + std::string(1, '\0')}) {
     EXPECT_FALSE(read_binary_file(cut).ok());
     EXPECT_FALSE(read_text_file(cut).ok());
-    EXPECT_FALSE(OptionalFile::open(cut).ok());
   }
 }
 
@@ -152,12 +151,6 @@ TEST_F(FileIoTest, WholeFileReadsAreBoundedWhateverTheFileReports) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message(), "File too large (os error 27)");
   }
-  Result<OptionalFile> optional = OptionalFile::open(sparse);
-  ASSERT_TRUE(optional.ok());
-  EXPECT_EQ(optional->size(), 2'000'000'000u);
-  Result<std::string> optional_read = optional->read(kMaxFileBytes);
-  ASSERT_FALSE(optional_read.ok());
-  EXPECT_EQ(optional_read.error().message(), "File too large (os error 27)");
 }
 
 TEST_F(FileIoTest, WholeFileReadsTakePipesAndDevices) {
@@ -174,34 +167,6 @@ TEST_F(FileIoTest, WholeFileReadsTakePipesAndDevices) {
   ::close(fds[0]);
   ASSERT_TRUE(piped.ok());
   EXPECT_EQ(*piped, "piped");
-}
-
-TEST_F(FileIoTest, OptionalInputsOpenOnlyRegularFiles) {
-  const std::string css = write("a.css", "body{}");
-  Result<OptionalFile> file = OptionalFile::open(css);
-  ASSERT_TRUE(file.ok());
-  EXPECT_EQ(file->size(), 6u);
-  EXPECT_EQ(*file->read(6), "body{}");
-  EXPECT_FALSE(file->read(5).ok());
-  // Two paths of one file are told apart by device and inode, not by name.
-  const std::string link = (dir_ / "link.css").string();
-  ASSERT_EQ(::symlink(css.c_str(), link.c_str()), 0);
-  Result<OptionalFile> linked = OptionalFile::open(link);
-  ASSERT_TRUE(linked.ok());
-  EXPECT_EQ(linked->device(), file->device());
-  EXPECT_EQ(linked->inode(), file->inode());
-
-  // A named pipe with no writer would block a plain open; it is refused at once (this
-  // test would hang otherwise), as are directories and devices.
-  const std::string fifo = (dir_ / "pipe.css").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
-    SCOPED_TRACE(path);
-    Result<OptionalFile> refused = OptionalFile::open(path);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message(), "Invalid argument (os error 22)");
-  }
-  EXPECT_EQ(OptionalFile::open(dir_.string()).error().message(), "Is a directory (os error 21)");
 }
 
 }  // namespace
