@@ -52,7 +52,8 @@ function(lorvane_add_unit_tests name)
 endfunction()
 
 # lorvane_add_fuzzer(name SOURCE file DEPS ...): a libFuzzer target, built only with
-# -DLORVANE_FUZZ=ON and clang. Name it <something>_fuzz; it lives in fuzz/<name>/ with its seeds in fuzz/<name>/seeds/.
+# -DLORVANE_FUZZ=ON and clang. Name it <something>_fuzz; it lives in fuzz/<name>/, with its
+# seeds in fuzz/<name>/seeds/.
 function(lorvane_add_fuzzer name)
   if(NOT LORVANE_FUZZ)
     return()
