@@ -15,6 +15,7 @@
 
 #include "bench_util.hpp"
 #include "parser/document.hpp"
+#include "parser/text_parser.hpp"
 #include "render/page.hpp"
 #include "render/templates.hpp"
 #include "text_gen.hpp"
@@ -24,85 +25,6 @@ namespace {
 using namespace lorvane;
 using parser::Node;
 using parser::NodeList;
-
-// The document tree of a source written by generate_text_source, built the way the TEXT
-// parser builds it (title, subtitle, cover metadata, flat sections with paragraphs and
-// lists). The generator's layout is fixed, so a line reader of a few rules suffices.
-parser::Document document_from_generated_source(std::string_view source) {
-  std::vector<std::string_view> lines;
-  for (std::size_t pos = 0; pos <= source.size();) {
-    const std::size_t nl = source.find('\n', pos);
-    const std::size_t end = nl == std::string_view::npos ? source.size() : nl;
-    lines.push_back(source.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  parser::Document d;
-  d.title = std::string(lines[0]);
-  d.subtitle = std::string(lines[1]);
-  std::size_t i = 3;
-  for (; !lines[i].empty(); ++i) {
-    const std::string_view line = lines[i].substr(1);
-    const std::size_t colon = line.find(": ");
-    if (colon == std::string_view::npos)
-      d.metadata["_comments"] = std::string(line);
-    else
-      d.metadata[std::string(line.substr(0, colon))] = std::string(line.substr(colon + 2));
-  }
-  d.cover = parser::DocumentCover{d.title, *d.subtitle, "", d.metadata};
-
-  parser::SectionNode* section = nullptr;
-  std::size_t block = 0;
-  for (; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (line.empty()) continue;
-    // Headings begin with their number; ordered items with "1) ".
-    if (line[0] >= '1' && line[0] <= '9' && line[1] != ')') {
-      const std::size_t space = line.find(' ');
-      parser::SectionNode s;
-      s.number = std::string(line.substr(0, space));
-      s.title = std::string(line.substr(space + 1));
-      s.level =
-          static_cast<std::uint8_t>(1 + std::count(s.number.begin(), s.number.end() - 1, '.'));
-      std::string id = s.number;
-      if (id.back() == '.') id.pop_back();
-      s.node_id = "sec-" + id;
-      s.source = parser::SourceLocation{i + 1};
-      d.children.push_back(std::move(s));
-      section = d.children.back().get_if<parser::SectionNode>();
-      block = 0;
-      continue;
-    }
-    const std::string block_id = std::to_string(block++);
-    if (line.size() > 3 && line[1] == ')') {
-      parser::OrderedListNode list;
-      for (; i < lines.size() && !lines[i].empty(); ++i)
-        list.items.push_back({std::string(lines[i].substr(3)), {}, "li"});
-      list.node_id = "ol-" + section->number + "-" + block_id;
-      section->children.push_back(std::move(list));
-    } else if (line.rfind("- ", 0) == 0) {
-      parser::BulletListNode list;
-      for (; i < lines.size() && !lines[i].empty(); ++i) {
-        const std::string_view l = lines[i];
-        const std::size_t indent = l.find('-');
-        parser::ListItemNode item{std::string(l.substr(indent + 2)), {}, "li"};
-        std::vector<parser::ListItemNode>* into = &list.items;
-        for (std::size_t depth = 0; depth < indent / 2; ++depth) into = &into->back().children;
-        into->push_back(std::move(item));
-      }
-      list.node_id = "bl-" + section->number + "-" + block_id;
-      section->children.push_back(std::move(list));
-    } else {
-      std::string text(line);
-      for (++i; i < lines.size() && !lines[i].empty(); ++i) {
-        text += '\n';
-        text += lines[i];
-      }
-      section->children.push_back(
-          parser::ParagraphNode{std::move(text), "p-" + section->number + "-" + block_id});
-    }
-  }
-  return d;
-}
 
 /// A temporary directory made current for the duration of one measurement.
 class WorkDir {
@@ -180,7 +102,12 @@ parser::Document one_section(NodeList children) {
 int main(int argc, char** argv) {
   const std::size_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 50;
   const std::string source = bench::generate_text_source(megabytes * 1000 * 1000);
-  const parser::Document document = document_from_generated_source(source);
+  Result<parser::Document> parsed = parser::parse_text_document(source);
+  if (!parsed) {
+    std::fprintf(stderr, "cannot parse the generated source: %s\n", parsed.error().message().c_str());
+    return 1;
+  }
+  const parser::Document document = std::move(parsed).value();
   std::printf("TEXT source %.1f MB, %zu sections\n", bench::mb(source.size()),
               document.children.size());
 

@@ -127,8 +127,7 @@ class BlockRenderer::Impl {
  public:
   Impl(const TemplateSet& templates, const RenderSettings& settings, const ImageFiles& images,
        FillBudget* budget)
-      : t_(templates),
-        images_(images),
+      : images_(images),
         budget_(budget),
         section_on_(settings.component_on("section")),
         paragraph_on_(settings.component_on("paragraph")),
@@ -356,7 +355,6 @@ class BlockRenderer::Impl {
         [&](std::string& o) { children(o, a.children, level); });
   }
 
-  const TemplateSet& t_;
   const ImageFiles& images_;
   FillBudget* const budget_;
   const bool section_on_;
