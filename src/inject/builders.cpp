@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/csv.hpp"
 #include "inject/placement.hpp"
 #include "inject/render_hints.hpp"
 #include "base/text.hpp"
@@ -65,11 +66,14 @@ Status build_table(const InjectionSpec& entry, std::uint64_t entry_index, Sectio
     table.data_source = *entry.data_source;
     table.columns = entry.columns;
   } else if (entry.csv) {
-    CsvLines lines(*entry.csv);
-    std::optional<std::vector<std::string>> header = next_table_csv_row(lines);
+    std::size_t pos = 0;
+    const std::optional<std::string_view> header = csv::next_line(*entry.csv, pos);
     if (!header) return Error("CSV is empty");
-    table.columns = std::move(*header);
-    table.data_source = join_lines(join_table_rows(collect_csv_rows(lines)));
+    table.columns = csv::cells(*header);
+    std::vector<std::vector<std::string>> rows;
+    while (const std::optional<std::string_view> line = csv::next_line(*entry.csv, pos))
+      rows.push_back(csv::cells(*line));
+    table.data_source = join_lines(join_table_rows(rows));
   } else if (entry.headers && entry.rows) {
     table.columns = *entry.headers;
     table.data_source = join_lines(join_table_rows(*entry.rows));
@@ -131,47 +135,6 @@ Status build_injection(const InjectionSpec& entry, std::uint64_t entry_index, In
       return build_figure(entry, entry_index, section, mode);
   }
   return {};
-}
-
-std::optional<std::string_view> CsvLines::next() {
-  if (done_) return std::nullopt;
-  const std::size_t end = rest_.find('\n');
-  std::string_view line;
-  if (end == std::string_view::npos) {
-    line = rest_;
-    rest_ = {};
-    done_ = true;
-    if (line.empty()) return std::nullopt;  // the text ended with a line end
-    return line;
-  }
-  line = rest_.substr(0, end);
-  rest_.remove_prefix(end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-std::vector<std::string> split_csv_line(std::string_view line) {
-  std::vector<std::string> cells;
-  while (true) {
-    const std::size_t comma = line.find(',');
-    cells.emplace_back(text::trim(line.substr(0, comma)));
-    if (comma == std::string_view::npos) break;
-    line.remove_prefix(comma + 1);
-  }
-  return cells;
-}
-
-std::optional<std::vector<std::string>> next_table_csv_row(CsvLines& lines) {
-  while (const std::optional<std::string_view> line = lines.next())
-    if (!text::is_blank(*line)) return split_csv_line(*line);
-  return std::nullopt;
-}
-
-std::vector<std::vector<std::string>> collect_csv_rows(CsvLines& lines) {
-  std::vector<std::vector<std::string>> rows;
-  while (std::optional<std::vector<std::string>> row = next_table_csv_row(lines))
-    rows.push_back(std::move(*row));
-  return rows;
 }
 
 std::vector<std::string> join_table_rows(const std::vector<std::vector<std::string>>& rows) {

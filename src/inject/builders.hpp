@@ -30,28 +30,6 @@ bool is_admonition_type(std::string_view type);
 Status build_injection(const InjectionSpec& entry, std::uint64_t entry_index, InjectionKind kind,
                        SectionBlocks& section, const MergeMode& mode);
 
-/// The lines of a CSV text, each without its "\n" or "\r\n" line end; a text that ends
-/// with a line end has no empty line after it.
-class CsvLines {
- public:
-  explicit CsvLines(std::string_view text) : rest_(text) {}
-  /// The next line, or none when the text is used up.
-  std::optional<std::string_view> next();
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
-
-/// `line` split at every ",", each cell trimmed (Unicode white space); no quoting.
-std::vector<std::string> split_csv_line(std::string_view line);
-
-/// The next line that is not blank, split; none when the lines are used up.
-std::optional<std::vector<std::string>> next_table_csv_row(CsvLines& lines);
-
-/// Every remaining row, in order.
-std::vector<std::vector<std::string>> collect_csv_rows(CsvLines& lines);
-
 /// Each row's cells joined with ",".
 std::vector<std::string> join_table_rows(const std::vector<std::vector<std::string>>& rows);
 

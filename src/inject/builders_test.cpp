@@ -245,14 +245,7 @@ TEST(BuildInjection, TableSources) {
   }
 }
 
-TEST(CsvHelpers, SplitAndRows) {
-  EXPECT_EQ(split_csv_line(""), Ids{""});
-  EXPECT_EQ(split_csv_line(",a ,"), (Ids{"", "a", ""}));
-  EXPECT_EQ(split_csv_line("\"a,b\""), (Ids{"\"a", "b\""}));  // no quoting
-  CsvLines lines("x\n\n y ,z\r\n");
-  EXPECT_EQ(next_table_csv_row(lines), Ids{"x"});
-  EXPECT_EQ(collect_csv_rows(lines), (std::vector<Ids>{{"y", "z"}}));
-  EXPECT_EQ(next_table_csv_row(lines), std::nullopt);
+TEST(CsvHelpers, RowsJoined) {
   EXPECT_EQ(join_table_rows({{"a", "b"}, {}, {" c "}}), (Ids{"a,b", "", " c "}));
 }
 

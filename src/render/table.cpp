@@ -3,42 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/text.hpp"
+#include "base/csv.hpp"
 #include "render/fill.hpp"
 #include "render/html.hpp"
 
 namespace lorvane::render {
 namespace {
-
-/// The next line of `text` at or after `pos` that is not blank, trimmed; nullopt at the
-/// end. Lines end at each line feed; `pos` moves past the line returned.
-std::optional<std::string_view> next_csv_line(std::string_view text, std::size_t& pos) {
-  while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
-    const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    const std::string_view line = text::trim(text.substr(pos, end - pos));
-    pos = nl == std::string_view::npos ? text.size() : nl + 1;
-    if (!line.empty()) return line;
-  }
-  return std::nullopt;
-}
-
-/// Calls `cell(text)` for each trimmed cell of a trimmed line, up to `limit` cells.
-template <typename Cell>
-void for_each_cell(std::string_view line, std::size_t limit, Cell&& cell) {
-  std::size_t start = 0;
-  for (std::size_t n = 0; n < limit; ++n) {
-    const std::size_t comma = line.find(',', start);
-    cell(text::trim(
-        line.substr(start, comma == std::string_view::npos ? line.size() - start : comma - start)));
-    if (comma == std::string_view::npos) return;
-    start = comma + 1;
-  }
-}
-
-std::size_t cell_count(std::string_view line) {
-  return 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
-}
 
 void append_cell(std::string& out, std::string_view open, std::string_view text,
                  std::string_view close) {
@@ -61,17 +31,17 @@ void append_table_element(std::string& out, const parser::TableNode& table, Fill
   } else {
     // The width is the largest cell count, so the rows are read twice rather than kept.
     std::size_t pos = 0;
-    while (auto line = next_csv_line(source, pos)) width = std::max(width, cell_count(*line));
+    while (auto line = csv::next_line(source, pos)) width = std::max(width, csv::cell_count(*line));
   }
   out += "<tbody>";
   std::size_t pos = 0;
   bool any_row = false;
   constexpr std::string_view kEmptyCell = "<td></td>";
-  while (auto line = next_csv_line(source, pos)) {
+  while (auto line = csv::next_line(source, pos)) {
     any_row = true;
     out += "<tr>";
     std::size_t written = 0;
-    for_each_cell(*line, width, [&](std::string_view cell) {
+    csv::for_each_cell(*line, width, [&](std::string_view cell) {
       append_cell(out, "<td>", cell, "</td>");
       ++written;
     });
