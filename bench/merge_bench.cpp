@@ -15,8 +15,8 @@
 
 #include "bench_util.hpp"
 #include "inject/apply_sidecar.hpp"
-#include "sidecar_gen.hpp"
 #include "parser/text_parser.hpp"
+#include "sidecar_gen.hpp"
 #include "text_gen.hpp"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/text.hpp"
 #include "inject/apply_sidecar.hpp"
 #include "parser/testing/json.hpp"
 #include "parser/text_parser.hpp"
-#include "base/text.hpp"
 
 namespace {
 

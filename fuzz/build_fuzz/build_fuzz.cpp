@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_system.hpp"
 #include "cli/build_driver.hpp"
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
-#include "base/file_system.hpp"
 
 namespace {
 

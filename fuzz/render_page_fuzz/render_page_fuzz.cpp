@@ -10,8 +10,8 @@
 
 #include "base/text.hpp"
 #include "render/blocks.hpp"
-#include "render/html.hpp"
 #include "render/header.hpp"
+#include "render/html.hpp"
 #include "render/outline.hpp"
 #include "render/page.hpp"
 #include "render/testing/reference.hpp"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "parser/testing/json.hpp"
 #include "base/text.hpp"
+#include "parser/testing/json.hpp"
 #include "parser/text_parser.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

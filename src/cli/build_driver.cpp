@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/file_system.hpp"
+#include "base/text.hpp"
 #include "cli/error_report.hpp"
 #include "cli/outputs.hpp"
 #include "cli/platform.hpp"
 #include "inject/apply_sidecar.hpp"
-#include "base/file_system.hpp"
-#include "base/text.hpp"
 #include "parser/text_parser.hpp"
 #include "render/page.hpp"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "parser/document.hpp"
 
 namespace lorvane::cli {
 

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "cli/command_line.hpp"
 #include "base/error.hpp"
+#include "cli/command_line.hpp"
 
 namespace lorvane::cli {
 

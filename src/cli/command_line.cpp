@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/suggest.hpp"
 #include "base/text.hpp"
+#include "cli/suggest.hpp"
 
 namespace lorvane::cli {
 namespace {

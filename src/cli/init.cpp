@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_system.hpp"
 #include "cli/error_report.hpp"
 #include "cli/platform.hpp"
-#include "base/file_system.hpp"
 
 namespace lorvane::cli {
 namespace {

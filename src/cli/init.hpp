@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cli/embedded.hpp"
 #include "base/error.hpp"
+#include "cli/embedded.hpp"
 
 namespace lorvane::cli {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/platform.hpp"
 #include "base/file_system.hpp"
+#include "cli/platform.hpp"
 #include "parser/json.hpp"
 
 namespace lorvane::cli {

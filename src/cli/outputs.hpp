@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "parser/document.hpp"
 
 // What `parse` and `build` do with the trees they have made: write their JSON form, and
 // keep them until the process ends.

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/file_system.hpp"
 #include "cli/error_report.hpp"
 #include "cli/outputs.hpp"
-#include "base/file_system.hpp"
 #include "parser/text_parser.hpp"
 
 namespace lorvane::cli {

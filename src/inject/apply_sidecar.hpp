@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "inject/sidecar_entries.hpp"
-#include "inject/merge_mode.hpp"
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "inject/merge_mode.hpp"
+#include "inject/sidecar_entries.hpp"
+#include "parser/document.hpp"
 
 // The SIDECAR injector's entry: a BASE document and a SIDECAR text give the FINAL
 // document. Pure apart from the warning lines: reads no file and keeps no state.

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/csv.hpp"
+#include "base/text.hpp"
 #include "inject/placement.hpp"
 #include "inject/render_hints.hpp"
-#include "base/text.hpp"
 
 namespace lorvane::inject {
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "inject/sidecar_entries.hpp"
+#include "base/error.hpp"
 #include "inject/merge_mode.hpp"
 #include "inject/section_blocks.hpp"
-#include "base/error.hpp"
+#include "inject/sidecar_entries.hpp"
 
 // The builders of injected blocks: an injection entry becomes a paragraph, code block,
 // figure, table or admonition, which is then placed in the target section (or, for an

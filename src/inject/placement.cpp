@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "inject/render_hints.hpp"
 #include "base/text.hpp"
+#include "inject/render_hints.hpp"
 
 namespace lorvane::inject {
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.hpp"
 #include "inject/limits.hpp"
 #include "inject/merge_mode.hpp"
-#include "inject/sidecar_entries.hpp"
 #include "inject/section_blocks.hpp"
+#include "inject/sidecar_entries.hpp"
 #include "parser/document.hpp"
-#include "base/error.hpp"
 
 // Where an entry acts inside the FINAL document: the target section, the place of a new
 // block among its children, and the wrap of a block range into an admonition. Every

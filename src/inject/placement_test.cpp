@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "inject/test_fixtures.hpp"
 #include "base/test_util.hpp"
+#include "inject/test_fixtures.hpp"
 
 namespace lorvane::inject {
 namespace {

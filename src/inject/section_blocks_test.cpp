@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
-#include "inject/test_fixtures.hpp"
 #include "base/test_util.hpp"
+#include "inject/test_fixtures.hpp"
 
 namespace lorvane::inject {
 namespace {

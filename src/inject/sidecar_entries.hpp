@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inject/yaml_value.hpp"
 #include "base/error.hpp"
+#include "inject/yaml_value.hpp"
 
 // The entries of a SIDECAR file: every element of its `injections` and `reclassify`
 // lists read into one `InjectionSpec` with its `TargetSpec`. Reading checks the kind of

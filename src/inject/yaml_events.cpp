@@ -7,8 +7,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "inject/yaml_keys.hpp"
 #include "base/text.hpp"
+#include "inject/yaml_keys.hpp"
 
 namespace lorvane::inject {
 namespace {

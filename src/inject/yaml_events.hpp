@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "inject/limits.hpp"
 #include "base/error.hpp"
+#include "inject/limits.hpp"
 
 // The events of a YAML text as libyaml's event parser reports them, collected for the
 // first document so that the value tree can be built (and aliases expanded) from them.

@@ -7,8 +7,8 @@
 #include <limits>
 #include <sstream>
 
-#include "inject/yaml_scalar.hpp"
 #include "base/test_util.hpp"
+#include "inject/yaml_scalar.hpp"
 
 namespace lorvane::inject {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "parser/numbers.hpp"
 #include "base/text.hpp"
+#include "parser/numbers.hpp"
 
 namespace lorvane::parser {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "parser/document.hpp"
 #include "parser/text_lines.hpp"
 
 // The front matter of a TEXT source: the title paragraph (title and optional subtitle),

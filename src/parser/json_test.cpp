@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "parser/test_examples.hpp"
 #include "base/test_util.hpp"
+#include "parser/test_examples.hpp"
 #include "parser/testing/json.hpp"
 
 namespace lorvane::parser {

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "base/text.hpp"
 #include "parser/content.hpp"
 #include "parser/numbers.hpp"
-#include "base/text.hpp"
 
 namespace lorvane::parser {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "parser/document.hpp"
 #include "parser/pattern.hpp"
 #include "parser/text_lines.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "parser/document.hpp"
 #include "base/error.hpp"
+#include "parser/document.hpp"
 
 namespace lorvane::parser {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "base/test_util.hpp"
 #include "parser/json.hpp"
 #include "parser/test_examples.hpp"
-#include "base/test_util.hpp"
 
 namespace lorvane::parser {
 namespace {

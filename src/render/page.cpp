@@ -11,9 +11,9 @@
 
 #include "render/blocks.hpp"
 #include "render/fill.hpp"
+#include "render/header.hpp"
 #include "render/html.hpp"
 #include "render/image.hpp"
-#include "render/header.hpp"
 #include "render/outline.hpp"
 #include "render/overloaded.hpp"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/blocks.hpp"
-#include "render/html.hpp"
 #include "render/header.hpp"
+#include "render/html.hpp"
 #include "render/outline.hpp"
 #include "render/test_util.hpp"
 #include "render/testing/reference.hpp"
