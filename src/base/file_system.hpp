@@ -12,9 +12,9 @@
 
 // Reading and writing whole files: the one home of file I/O below the renderer and the
 // front end. The renderer opens its optional inputs (settings, templates, CSS, images) with
-// `open_file` (see OptionalFile in render/inputs.hpp) and falls back silently on failure; the command-line front end
-// reads the TEXT and SIDECAR files with `read_text_file`, reports a failure as a cause,
-// and writes its outputs with `write_file` and `FileWriter`. Every failure carries the OS
+// `open_file` (see OptionalFile in render/inputs.hpp) and falls back silently on failure;
+// the command-line front end reads the TEXT and SIDECAR files with `read_text_file`,
+// reports a failure as a cause, and writes its outputs with `write_file` and `FileWriter`. Every failure carries the OS
 // error text ("{} (os error {})") as its message.
 namespace lorvane::fs {
 

@@ -18,10 +18,10 @@
 //
 // Up to two values of a fill may be deferred (slots 0 and 1): instead of a text each is
 // written by a callback straight into the output, at the one place where it ends up (the
-// page body and the outline, a section's content). `write_fill` drives such a fill: when
-// one of the pairs applied after a deferred value could have matched inside it or across
-// its edges, or when the value would be placed more than once, it fills again with the
-// written text as an ordinary value, so the result is always the literal one.
+// page body and the outline, the content of each block). `write_fill` drives such a fill:
+// when one of the pairs applied after a deferred value could have matched inside it or
+// across its edges, or when the value would be placed more than once, it fills again with
+// the written text as an ordinary value, so the result is always the literal one.
 namespace lorvane::render {
 
 /// Bounds how much text the fills of one render may multiply. Filling follows the pair

@@ -67,7 +67,8 @@ TEST(FillBudget, CopiesBeyondTheFirstArePaidForWhatTheyAdd) {
   const std::vector<Pair> pairs = {{"{A}", seven}, {"{B}", "{A}"}};
   {
     FillBudget budget(8);  // two more copies
-    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget), seven + seven + seven + "{A}|{A}");
+    EXPECT_EQ(rope_fill(tmpl, pairs, SIZE_MAX, nullptr, &budget),
+              seven + seven + seven + "{A}|{A}");
     EXPECT_TRUE(budget.refused());
     EXPECT_EQ(budget.remaining(), 0u);
   }
